@@ -1,0 +1,146 @@
+#include "core/store/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace kestrel {
+namespace {
+
+std::string trimmed(std::string_view text) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::optional<int> parseInt(std::string_view text) {
+    const std::string t = trimmed(text);
+    int value = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || end != t.data() + t.size() || t.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> parseBool(std::string_view text) {
+    std::string t = trimmed(text);
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (t == "true")
+        return true;
+    if (t == "false")
+        return false;
+    if (auto n = parseInt(t))
+        return *n != 0;
+    return std::nullopt;
+}
+
+class Reader {
+public:
+    explicit Reader(SettingsStore& store) : store_(store) {}
+    bool boolean(const char* key, bool fallback) {
+        auto text = store_.read(kSettingsApplication, kSettingsSection, key);
+        auto value = text ? parseBool(*text) : std::nullopt;
+        return value.value_or(fallback);
+    }
+    int integer(const char* key, int fallback, int low, int high) {
+        auto text = store_.read(kSettingsApplication, kSettingsSection, key);
+        auto value = text ? parseInt(*text) : std::nullopt;
+        return value && *value >= low && *value <= high ? *value : fallback;
+    }
+
+private:
+    SettingsStore& store_;
+};
+
+} // namespace
+
+const std::array<WindowEntry, kWindowEntryCount>& windowEntries() {
+    static constexpr std::array<WindowEntry, kWindowEntryCount> kEntries = {{
+        {"前所有期", 0},
+        {"前100期", 100},
+        {"前200期", 200},
+        {"前300期", 300},
+        {"前500期", 500},
+        {"前600期", 600},
+        {"前800期", 800},
+        {"前1000期", 1000},
+        {"前1500期", 1500},
+        {"前3000期", 3000},
+    }};
+    return kEntries;
+}
+
+Settings loadSettings(SettingsStore& store) {
+    Reader r(store);
+    Settings s;
+    const Settings defaults;
+    s.years = r.integer(settings_key::kYears, defaults.years, 2, 10);
+    s.selectedMethod = r.boolean(settings_key::kSelectedMethod, defaults.selectedMethod);
+    s.showInCurrent = r.boolean(settings_key::kShowInCurrent, defaults.showInCurrent);
+    s.excludeCurrent = r.boolean(settings_key::kExcludeCurrent, defaults.excludeCurrent);
+    s.weighted = r.boolean(settings_key::kWeighted, defaults.weighted);
+    s.windowEntry = r.integer(settings_key::kWindowEntry, defaults.windowEntry, 0, kWindowEntryCount - 1);
+    return s;
+}
+
+void SettingsService::save(const char* key, const std::string& value) {
+    try {
+        store_.write(kSettingsApplication, kSettingsSection, key, value);
+    } catch (...) {
+        // A store that cannot be written keeps the choice for this run only.
+    }
+}
+
+void SettingsService::setShowInCurrent(bool showInCurrent) {
+    current_.showInCurrent = showInCurrent;
+    saveBool(settings_key::kShowInCurrent, showInCurrent);
+}
+
+void SettingsService::toggleExcludeCurrent() {
+    current_.excludeCurrent = !current_.excludeCurrent;
+    saveBool(settings_key::kExcludeCurrent, current_.excludeCurrent);
+}
+
+void SettingsService::setWindowEntry(int entry) {
+    if (entry < 0 || entry >= kWindowEntryCount)
+        return;
+    current_.windowEntry = entry;
+    save(settings_key::kWindowEntry, std::to_string(entry));
+}
+
+void SettingsService::toggleWeighted() {
+    current_.weighted = !current_.weighted;
+    saveBool(settings_key::kWeighted, current_.weighted);
+}
+
+void SettingsService::setSelectedMethod(bool selected) {
+    current_.selectedMethod = selected;
+    saveBool(settings_key::kSelectedMethod, selected);
+}
+
+YearsAnswer SettingsService::answerYears(std::string_view answer) {
+    if (trimmed(answer).empty())
+        return YearsAnswer::Cancelled;
+    auto years = parseInt(answer);
+    if (!years || *years < 2 || *years > 10)
+        return YearsAnswer::Invalid;
+    current_.years = *years;
+    save(settings_key::kYears, std::to_string(*years));
+    return YearsAnswer::Accepted;
+}
+
+void SettingsService::restoreDefaults() {
+    setShowInCurrent(false);
+    current_.excludeCurrent = true;
+    saveBool(settings_key::kExcludeCurrent, true);
+    current_.weighted = true;
+    saveBool(settings_key::kWeighted, true);
+    save(settings_key::kYears, "6");
+    setWindowEntry(3);
+}
+
+} // namespace kestrel

@@ -1,0 +1,84 @@
+#pragma once
+// The user choices kept between runs, their stored forms and defaults, and the commands of the
+// settings menu that change them. Every change is saved at once.
+
+#include "core/store/settings_store.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+namespace settings_key {
+inline constexpr const char* kYears = "IniSerchDay";
+inline constexpr const char* kSelectedMethod = "JSFF";
+inline constexpr const char* kShowInCurrent = "LsXs";
+inline constexpr const char* kExcludeCurrent = "SyBq";
+inline constexpr const char* kWeighted = "ZqlJq";
+inline constexpr const char* kWindowEntry = "JSQS";
+} // namespace settings_key
+
+inline constexpr int kWindowEntryCount = 10;
+
+struct WindowEntry {
+    std::string_view caption;
+    int periods; // 0 means all periods
+};
+
+// The ten entries of the look-back window menu, by JSQS value 0..9.
+const std::array<WindowEntry, kWindowEntryCount>& windowEntries();
+
+struct Settings {
+    int years = 3;              // IniSerchDay: years of history the online update works with
+    bool selectedMethod = true; // JSFF: "计算选中公式" (true) or "最优公式法" (false)
+    bool showInCurrent = false; // LsXs: history grid shows results in the period's own row
+    bool excludeCurrent = true; // SyBq: look-back window leaves out the current period
+    bool weighted = true;       // ZqlJq: period-weighted correct rate
+    int windowEntry = 3;        // JSQS: 0..9, see windowEntries()
+
+    int windowLength() const { return windowEntries()[windowEntry].periods; }
+    // The work column the history grid shows: "PreCanshu" or "Canshu".
+    std::string_view resultColumn() const { return showInCurrent ? "Canshu" : "PreCanshu"; }
+    bool operator==(const Settings&) const = default;
+};
+
+// Reads every key, taking the default for a missing or unreadable value.
+Settings loadSettings(SettingsStore& store);
+
+enum class YearsAnswer { Accepted, Cancelled, Invalid };
+
+inline constexpr const char* kYearsPrompt = "请输入需要统计的历史号码的年数（2~10中的任意自然数）";
+inline constexpr const char* kYearsTitle = "设置年数";
+inline constexpr const char* kYearsInvalidMessage =
+    "为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到10中的自然数。";
+inline constexpr const char* kYearsInvalidTitle = "输入有误";
+
+// The settings of a run and the commands that change them; each command saves its key.
+class SettingsService {
+public:
+    explicit SettingsService(SettingsStore& store) : store_(store), current_(loadSettings(store)) {}
+
+    const Settings& current() const { return current_; }
+
+    void setShowInCurrent(bool showInCurrent);
+    void toggleExcludeCurrent();
+    void setWindowEntry(int entry);
+    void toggleWeighted();
+    void setSelectedMethod(bool selected);
+    // An answer of the years prompt: empty means cancelled; a whole number 2..10 is stored;
+    // anything else (out of range, not a number) is invalid and the prompt is shown again.
+    YearsAnswer answerYears(std::string_view answer);
+    // Restores the defaults the menu entry restores; the stored years become 6 while the
+    // in-memory years stay until the next start. JSFF is not touched.
+    void restoreDefaults();
+
+private:
+    void save(const char* key, const std::string& value);
+    void saveBool(const char* key, bool value) { save(key, value ? "True" : "False"); }
+
+    SettingsStore& store_;
+    Settings current_;
+};
+
+} // namespace kestrel

@@ -1,0 +1,150 @@
+#include "core/store/store.h"
+
+#include "core/store/file_replace.h"
+#include "core/store/schema.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace kestrel {
+namespace {
+
+constexpr char kSqliteMagic[] = "SQLite format 3";
+
+// A zero-length file is an empty database; anything else must start with the SQLite header.
+bool looksLikeSqliteFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    char header[sizeof kSqliteMagic] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+           std::string_view(header, sizeof header - 1) == kSqliteMagic;
+}
+
+std::string selectColumnsSql() {
+    std::string sql = "SELECT strQQH";
+    for (const Attribute& a : attributes())
+        sql += ", " + a.code;
+    return sql;
+}
+
+} // namespace
+
+Store Store::open(const std::filesystem::path& dataDir) {
+    Store store;
+    store.dataDir_ = dataDir;
+    store.openFile();
+    return store;
+}
+
+void Store::openFile() {
+    const std::filesystem::path path = databasePath();
+    const std::string shown = path.string();
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && !looksLikeSqliteFile(path))
+        throw StoreError("数据库文件 " + shown + " 不是有效的数据库文件，软件没有改动它。");
+    try {
+        db_ = Database(shown, Database::OpenMode::ReadWriteCreate);
+        if (isEmptyDatabase(db_)) {
+            createSchema(db_);
+        } else {
+            const std::string problem = schemaProblem(db_);
+            if (!problem.empty()) {
+                db_.close();
+                throw StoreError("数据库文件 " + shown + " 不是本软件的数据库（" + problem + "），软件没有改动它。");
+            }
+            upgradeSchema(db_);
+        }
+    } catch (const DatabaseError& e) {
+        db_.close();
+        throw StoreError("无法打开数据库文件 " + shown + "：" + e.what());
+    }
+    reloadHistory();
+    refreshFormulaCount();
+}
+
+std::vector<DrawRecord> loadHistory(Database& db) {
+    std::vector<DrawRecord> rows;
+    Statement s = db.prepare(selectColumnsSql() + " FROM lishi ORDER BY strQQH");
+    while (s.step()) {
+        DrawRecord r;
+        r.period = static_cast<std::int32_t>(s.int64(0));
+        for (int i = 0; i < kAttributeCount; ++i)
+            r.values[i] = static_cast<std::int32_t>(s.int64(i + 1));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void Store::reloadHistory() { history_ = loadHistory(db_); }
+
+void Store::appendDraws(std::span<const DrawRecord> draws) {
+    std::string sql = "INSERT INTO Lishi (strQQH";
+    std::string values = ") VALUES (?1";
+    for (const Attribute& a : attributes()) {
+        sql += ", " + a.code;
+        values += ", ?" + std::to_string(a.number + 1);
+    }
+    Transaction tx(db_);
+    Statement s = db_.prepare(sql + values + ")");
+    for (const DrawRecord& draw : draws) {
+        s.bind(1, static_cast<std::int64_t>(draw.period));
+        for (int i = 0; i < kAttributeCount; ++i)
+            s.bind(i + 2, static_cast<std::int64_t>(draw.values[i]));
+        s.run();
+    }
+    tx.commit();
+    reloadHistory();
+}
+
+std::string Store::currentTable() const { return formulaTableName(position_); }
+
+std::string Store::currentCaption() const { return std::string(positionOrdinal(position_)); }
+
+void Store::setCurrentPosition(int position) {
+    if (position < 1 || position > kPositionCount)
+        throw std::out_of_range("position");
+    position_ = position;
+    refreshFormulaCount();
+}
+
+void Store::refreshFormulaCount() {
+    Statement s = db_.prepare("SELECT count(*) FROM " + currentTable());
+    formulaCount_ = s.step() ? s.integer(0) : 0;
+}
+
+void Store::compact() {
+    const std::filesystem::path target = databasePath();
+    const std::filesystem::path copy = dataDir_ / kCompactionFileName;
+    auto hook = [this](CompactionStep step) {
+        if (compactionHook)
+            compactionHook(step);
+    };
+    try {
+        std::error_code ec;
+        std::filesystem::remove(copy, ec);
+        Statement vacuum = db_.prepare("VACUUM INTO ?1");
+        vacuum.bind(1, copy.string());
+        vacuum.run();
+        {
+            Database check(copy.string(), Database::OpenMode::ReadWrite);
+            Statement integrity = check.prepare("PRAGMA integrity_check");
+            if (!integrity.step() || integrity.text(0) != "ok")
+                throw StoreError("压缩后的数据库副本不完整");
+        }
+        hook(CompactionStep::CopyWritten);
+        db_.close();
+        replaceFileAtomically(copy, target, [&] { hook(CompactionStep::ReplacementWritten); });
+        hook(CompactionStep::Replaced);
+    } catch (const std::exception& e) {
+        if (!db_.isOpen())
+            openFile();
+        throw StoreError(std::string("压缩数据库失败，数据库保持原样：") + e.what());
+    }
+    openFile();
+}
+
+} // namespace kestrel

@@ -1,0 +1,80 @@
+#pragma once
+// The one open database of a run and the state shared by every window: the ordered history,
+// the current formula table and its formula count.
+
+#include "core/history/draw_record.h"
+#include "core/store/database.h"
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+inline constexpr const char* kDatabaseFileName = "kestrel.mdb";
+inline constexpr const char* kCompactionFileName = "kestrelTmp.mdb";
+
+// A failure the user must be told about; what() is the Chinese message to show.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Steps of the compaction, for tests that inject a failure between them.
+enum class CompactionStep { CopyWritten, ReplacementWritten, Replaced };
+
+class Store {
+public:
+    // Opens dataDir/kestrel.mdb, creating it with the schema when missing. A file that is not a
+    // kestrel database is left untouched and reported with a StoreError.
+    static Store open(const std::filesystem::path& dataDir);
+
+    Store(Store&&) noexcept = default;
+    Store& operator=(Store&&) noexcept = default;
+
+    Database& db() { return db_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    std::filesystem::path databasePath() const { return dataDir_ / kDatabaseFileName; }
+
+    // The history in period order, as last loaded.
+    const std::vector<DrawRecord>& history() const { return history_; }
+    void reloadHistory();
+
+    // Appends one draw; the previous draw for BuildDrawRecord is history().back().
+    void appendDraw(const DrawRecord& draw) { appendDraws({&draw, 1}); }
+    // Appends draws in one transaction: all are stored or none.
+    void appendDraws(std::span<const DrawRecord> draws);
+
+    int currentPosition() const { return position_; }
+    std::string currentTable() const;
+    std::string currentCaption() const;
+    void setCurrentPosition(int position);
+    int formulaCount() const { return formulaCount_; }
+    void refreshFormulaCount();
+
+    // Rebuilds the file compactly: writes kestrelTmp.mdb, then replaces kestrel.mdb atomically
+    // and reopens it. The old file stays until the new one is complete; on failure the store is
+    // reopened on the intact old file and a StoreError is thrown.
+    void compact();
+
+    // Test seam: called after each compaction step; throwing from it simulates a failure there.
+    std::function<void(CompactionStep)> compactionHook;
+
+private:
+    Store() = default;
+    void openFile();
+
+    std::filesystem::path dataDir_;
+    Database db_;
+    std::vector<DrawRecord> history_;
+    int position_ = 1;
+    int formulaCount_ = 0;
+};
+
+// Loads "SELECT * FROM lishi ORDER BY strQQH" into records.
+std::vector<DrawRecord> loadHistory(Database& db);
+
+} // namespace kestrel
