@@ -1,0 +1,66 @@
+#include "cli/args.h"
+
+#include "cli/command.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kestrel::cli {
+
+std::optional<long long> parseInteger(std::string_view text) {
+    long long value = 0;
+    if (text.empty())
+        return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool Args::flag(std::string_view name) {
+    auto it = std::find(args_.begin(), args_.end(), name);
+    if (it == args_.end())
+        return false;
+    args_.erase(it);
+    return true;
+}
+
+std::optional<std::string> Args::option(std::string_view name) {
+    auto values = options(name, 1);
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
+}
+
+std::vector<std::string> Args::options(std::string_view name, int count) {
+    auto it = std::find(args_.begin(), args_.end(), name);
+    if (it == args_.end())
+        return {};
+    if (args_.end() - it <= count)
+        throw UsageError(std::string(name) + " 需要 " + std::to_string(count) + " 个值");
+    std::vector<std::string> values(it + 1, it + 1 + count);
+    args_.erase(it, it + 1 + count);
+    return values;
+}
+
+std::vector<std::string> Args::finish(std::size_t minCount, std::size_t maxCount) {
+    for (const std::string& a : args_)
+        if (a.size() > 2 && a.starts_with("--"))
+            throw UsageError("未知选项 " + a);
+    if (args_.size() < minCount || args_.size() > maxCount)
+        throw UsageError("参数个数不对");
+    return args_;
+}
+
+int Args::intOption(std::string_view name, int fallback, int low, int high) {
+    auto text = option(name);
+    if (!text)
+        return fallback;
+    auto value = parseInteger(*text);
+    if (!value || *value < low || *value > high)
+        throw UsageError(std::string(name) + " 必须是 " + std::to_string(low) + " 到 " + std::to_string(high) +
+                         " 之间的整数");
+    return static_cast<int>(*value);
+}
+
+} // namespace kestrel::cli

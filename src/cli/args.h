@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel::cli {
+
+// The arguments of one verb. Options are taken out by name; what remains after finish() are the
+// positional arguments. Every mistake throws UsageError.
+class Args {
+public:
+    explicit Args(std::vector<std::string> args) : args_(std::move(args)) {}
+
+    // Removes "--name"; true when it was present.
+    bool flag(std::string_view name);
+    // Removes "--name VALUE"; the value, or nothing when absent.
+    std::optional<std::string> option(std::string_view name);
+    // Removes "--name V1 .. Vcount"; empty when absent.
+    std::vector<std::string> options(std::string_view name, int count);
+    // Rejects unknown options and checks the number of positionals left.
+    std::vector<std::string> finish(std::size_t minCount, std::size_t maxCount);
+
+    // What is left, unchecked (for the global options taken out before the verb).
+    const std::vector<std::string>& rest() const { return args_; }
+
+    // Integer value of an option in [low, high], or fallback when absent.
+    int intOption(std::string_view name, int fallback, int low, int high);
+
+private:
+    std::vector<std::string> args_;
+};
+
+// A whole decimal integer, or nothing.
+std::optional<long long> parseInteger(std::string_view text);
+
+} // namespace kestrel::cli

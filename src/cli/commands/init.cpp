@@ -1,0 +1,16 @@
+#include "cli/command.h"
+#include "cli/commands/commands.h"
+#include "core/store/store.h"
+
+#include <ostream>
+
+namespace kestrel::cli {
+
+void runInit(Context& context) {
+    context.args.finish(0, 0);
+    const bool existed = std::filesystem::exists(context.dataDir / kDatabaseFileName);
+    Store& store = context.store();
+    context.out << (existed ? "数据库已存在：" : "已创建数据库：") << store.databasePath().string() << '\n';
+}
+
+} // namespace kestrel::cli

@@ -1,0 +1,40 @@
+#include "cli/csv.h"
+
+#include <ostream>
+
+namespace kestrel::cli {
+
+std::string csvEscape(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+CsvWriter& CsvWriter::field(std::string_view text) {
+    if (!first_)
+        out_ << ',';
+    out_ << csvEscape(text);
+    first_ = false;
+    return *this;
+}
+
+CsvWriter& CsvWriter::field(long long value) { return field(std::string_view(std::to_string(value))); }
+
+void CsvWriter::endRow() {
+    out_ << '\n';
+    first_ = true;
+}
+
+void CsvWriter::row(const std::vector<std::string>& fields) {
+    for (const std::string& f : fields)
+        field(f);
+    endRow();
+}
+
+} // namespace kestrel::cli

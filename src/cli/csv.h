@@ -1,0 +1,31 @@
+#pragma once
+// CSV as the CLI writes it: UTF-8, comma-separated, booleans as 1/0, a field quoted only when it
+// holds a comma, a quote or a line break.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel::cli {
+
+class CsvWriter {
+public:
+    explicit CsvWriter(std::ostream& out) : out_(out) {}
+
+    CsvWriter& field(std::string_view text);
+    CsvWriter& field(long long value);
+    CsvWriter& field(int value) { return field(static_cast<long long>(value)); }
+    CsvWriter& field(bool value) { return field(static_cast<long long>(value ? 1 : 0)); }
+    CsvWriter& empty() { return field(std::string_view()); }
+    void endRow();
+    void row(const std::vector<std::string>& fields);
+
+private:
+    std::ostream& out_;
+    bool first_ = true;
+};
+
+std::string csvEscape(std::string_view text);
+
+} // namespace kestrel::cli
