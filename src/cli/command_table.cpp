@@ -8,6 +8,13 @@ const std::vector<Command>& commands() {
         {"init", "", "创建数据库（已存在时不改动）", runInit},
         {"draw", "N1 N2 N3 N4 N5 [--prev P1 P2 P3 P4 P5] [--period 7DIGITS] [--date YYYY-MM-DD] [--rule manual|online]",
          "以CSV输出一期开奖号码的全部属性列", runDraw},
+        {"history add", "PERIOD YYYY-MM-DD N1 N2 N3 N4 N5", "手工添加一期开奖号码", runHistoryAdd},
+        {"history import", "FILE", "从文本文件导入开奖号码（每行：期号 [日期] 5个号码）", runHistoryImport},
+        {"history export", "[--format text|csv] [--file]", "导出历史号码（--file 写入数据目录的文本文件）",
+         runHistoryExport},
+        {"history delete-last", "[N]", "删除最后N期历史号码（默认1期）", runHistoryDeleteLast},
+        {"history delete-after", "K", "删除期号K之后的所有历史号码（保留到K期）", runHistoryDeleteAfter},
+        {"history next", "", "以CSV输出下一期期号和最后一期期号", runHistoryNext},
     };
     return table;
 }

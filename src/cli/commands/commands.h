@@ -7,5 +7,11 @@ struct Context;
 
 void runInit(Context& context);
 void runDraw(Context& context);
+void runHistoryAdd(Context& context);
+void runHistoryDeleteLast(Context& context);
+void runHistoryDeleteAfter(Context& context);
+void runHistoryNext(Context& context);
+void runHistoryExport(Context& context);
+void runHistoryImport(Context& context);
 
 } // namespace kestrel::cli

@@ -1,16 +1,11 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
-#include "cli/csv.h"
+#include "cli/draw_csv.h"
+#include "cli/refuse.h"
 #include "core/history/draw_input.h"
 
 namespace kestrel::cli {
 namespace {
-
-template <typename T> T orRefuse(const Parsed<T>& parsed) {
-    if (!parsed)
-        throw CommandError(parsed.error);
-    return *parsed;
-}
 
 PeriodRule parseRule(const std::optional<std::string>& text) {
     if (!text || *text == "manual")
@@ -37,14 +32,8 @@ void runDraw(Context& context) {
 
     const DrawRecord record = BuildDrawRecord(numbers, previous, period, rule, date);
     CsvWriter csv(context.out);
-    csv.field("strQQH");
-    for (const Attribute& a : attributes())
-        csv.field(a.code);
-    csv.endRow();
-    csv.field(record.period);
-    for (std::int32_t v : record.values)
-        csv.field(v);
-    csv.endRow();
+    writeDrawCsvHeader(csv);
+    writeDrawCsvRow(csv, record);
 }
 
 } // namespace kestrel::cli

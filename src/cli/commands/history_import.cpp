@@ -1,0 +1,30 @@
+#include "cli/command.h"
+#include "cli/commands/commands.h"
+#include "cli/refuse.h"
+#include "core/history/history_text.h"
+#include "core/store/store.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace kestrel::cli {
+
+void runHistoryImport(Context& context) {
+    const std::string file = context.args.finish(1, 1).front();
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw CommandError("无法读取文件 " + file);
+    std::ostringstream text;
+    text << in.rdbuf();
+
+    const DrawLines parsed = parseDrawLines(text.str());
+    if (parsed.badLine != 0)
+        throw CommandError(file + " " + parsed.error + "，没有导入任何号码");
+    Store& store = context.store();
+    const auto records = orRefuse(buildImportedDraws(store.history(), parsed.lines));
+    store.appendDraws(records);
+    context.out << "已导入" << records.size() << "期开奖号码，现存" << store.history().size() << "期\n";
+}
+
+} // namespace kestrel::cli

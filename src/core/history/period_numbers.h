@@ -1,0 +1,24 @@
+#pragma once
+// The period number proposed for the next draw and the latest stored one.
+
+#include "core/history/draw_record.h"
+
+#include <optional>
+#include <vector>
+
+namespace kestrel {
+
+struct PeriodProposal {
+    std::int32_t next = 0; // period number of the draw about to be entered
+    std::int32_t last = 0; // period number of the latest stored draw
+};
+
+// After in-year number 258 comes the first draw of the next year (the year taken from the latest
+// draw's stored year column); otherwise the next number. Nothing when no draw is stored, so the
+// fields keep their text.
+std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history);
+
+// The initial text of the period fields before any draw is stored.
+inline constexpr std::int32_t kFirstPeriod = 2007001;
+
+} // namespace kestrel
