@@ -1,0 +1,324 @@
+#include "core/evaluate/expression.h"
+
+#include "core/formula/utf8_text.h"
+#include "core/history/attributes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace kestrel {
+namespace {
+
+// Deeper nesting than any real formula; keeps hostile input from exhausting the call stack.
+constexpr int kMaxNesting = 200;
+// Bounds under which a column sum stays exact in 32-bit integers (checked again against the
+// history's actual column ranges before the integer path is taken).
+constexpr std::int64_t kMaxSumConstant = std::int64_t{1} << 30;
+constexpr std::size_t kMaxSumTerms = 1024;
+
+enum class Kind { Number, Name, Plus, Minus, Star, Slash, Mod, Open, Close, End };
+
+struct Token {
+    Kind kind = Kind::End;
+    std::size_t offset = 0; // byte offset in the text
+    std::string_view text;
+    double number = 0;
+    bool bracketed = false;
+};
+
+// Thrown inside the compiler only; compileExpression turns it into a CompileError.
+struct Failure {
+    std::size_t offset;
+    std::string reason;
+};
+
+bool isNameStart(unsigned char c) {
+    return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+bool isNameChar(unsigned char c) {
+    return isNameStart(c) || std::isdigit(c);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string quoted(std::string_view text) {
+    return "“" + std::string(text) + "”";
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    Token next() {
+        while (pos_ < text_.size() && text_[pos_] == ' ')
+            ++pos_;
+        Token t;
+        t.offset = pos_;
+        if (pos_ >= text_.size())
+            return t;
+        const auto c = static_cast<unsigned char>(text_[pos_]);
+        if (std::isdigit(c) || c == '.')
+            return number(t);
+        if (isNameStart(c))
+            return name(t, pos_);
+        if (c == '[')
+            return bracketedName(t);
+        ++pos_;
+        switch (c) {
+        case '+':
+            t.kind = Kind::Plus;
+            return t;
+        case '-':
+            t.kind = Kind::Minus;
+            return t;
+        case '*':
+            t.kind = Kind::Star;
+            return t;
+        case '/':
+            t.kind = Kind::Slash;
+            return t;
+        case '(':
+            t.kind = Kind::Open;
+            return t;
+        case ')':
+            t.kind = Kind::Close;
+            return t;
+        default:
+            throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
+        }
+    }
+
+private:
+    Token number(Token& t) {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '.') {
+            ++pos_;
+            while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+                ++pos_;
+        }
+        t.text = text_.substr(start, pos_ - start);
+        if (t.text == ".")
+            throw Failure{start, "无法识别的字符" + quoted(".")};
+        const auto [end, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number);
+        if (ec != std::errc() || end != t.text.data() + t.text.size() || !std::isfinite(t.number))
+            throw Failure{start, "数值超出范围" + quoted(t.text)};
+        t.kind = Kind::Number;
+        return t;
+    }
+
+    Token name(Token& t, std::size_t start) {
+        while (pos_ < text_.size() && isNameChar(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+        t.text = text_.substr(start, pos_ - start);
+        t.kind = !t.bracketed && equalsIgnoringCase(t.text, "MOD") ? Kind::Mod : Kind::Name;
+        return t;
+    }
+
+    Token bracketedName(Token& t) {
+        ++pos_;
+        t.bracketed = true;
+        if (pos_ >= text_.size() || !isNameStart(static_cast<unsigned char>(text_[pos_])))
+            throw Failure{t.offset, "方括号内应为列名"};
+        name(t, pos_);
+        if (pos_ >= text_.size() || text_[pos_] != ']')
+            throw Failure{t.offset, "缺少右方括号"};
+        ++pos_;
+        return t;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : lexer_(text), textSize_(text.size()) { advance(); }
+
+    std::vector<Node> parse() {
+        if (token_.kind == Kind::End)
+            throw Failure{0, "公式为空"};
+        sum();
+        if (token_.kind == Kind::Close)
+            throw Failure{token_.offset, "多余的右括号"};
+        if (token_.kind != Kind::End)
+            throw Failure{token_.offset, "缺少运算符"};
+        return std::move(nodes_);
+    }
+
+private:
+    void advance() { token_ = lexer_.next(); }
+
+    void emit(OpCode op) { nodes_.push_back(Node{op, 0, 0}); }
+
+    void sum() {
+        modulo();
+        while (token_.kind == Kind::Plus || token_.kind == Kind::Minus) {
+            const OpCode op = token_.kind == Kind::Plus ? OpCode::Add : OpCode::Subtract;
+            advance();
+            modulo();
+            emit(op);
+        }
+    }
+
+    void modulo() {
+        product();
+        while (token_.kind == Kind::Mod) {
+            advance();
+            product();
+            emit(OpCode::Modulo);
+        }
+    }
+
+    void product() {
+        unary();
+        while (token_.kind == Kind::Star || token_.kind == Kind::Slash) {
+            const OpCode op = token_.kind == Kind::Star ? OpCode::Multiply : OpCode::Divide;
+            advance();
+            unary();
+            emit(op);
+        }
+    }
+
+    void unary() {
+        bool negative = false;
+        while (token_.kind == Kind::Plus || token_.kind == Kind::Minus) {
+            negative ^= token_.kind == Kind::Minus;
+            advance();
+        }
+        primary();
+        if (!negative)
+            return;
+        // The last node is the root of the operand just parsed: a constant operand folds.
+        if (nodes_.back().op == OpCode::Constant)
+            nodes_.back().value = -nodes_.back().value;
+        else
+            emit(OpCode::Negate);
+    }
+
+    void primary() {
+        switch (token_.kind) {
+        case Kind::Number:
+            nodes_.push_back(Node{OpCode::Constant, 0, token_.number});
+            advance();
+            return;
+        case Kind::Name: {
+            const std::optional<int> column = attributeIndex(token_.text);
+            if (!column)
+                throw Failure{token_.offset, "无法识别的名称" + quoted(token_.text)};
+            nodes_.push_back(Node{OpCode::Column, static_cast<std::uint8_t>(*column), 0});
+            advance();
+            return;
+        }
+        case Kind::Open: {
+            const std::size_t open = token_.offset;
+            if (++nesting_ > kMaxNesting)
+                throw Failure{open, "括号嵌套层数过多"};
+            advance();
+            sum();
+            if (token_.kind != Kind::Close)
+                throw Failure{token_.kind == Kind::End ? open : token_.offset,
+                              token_.kind == Kind::End ? "缺少右括号" : "缺少运算符"};
+            --nesting_;
+            advance();
+            return;
+        }
+        default:
+            throw Failure{token_.kind == Kind::End ? textSize_ : token_.offset, "缺少运算数"};
+        }
+    }
+
+    Lexer lexer_;
+    std::size_t textSize_;
+    Token token_;
+    std::vector<Node> nodes_;
+    int nesting_ = 0;
+};
+
+int stackDepth(const std::vector<Node>& nodes) {
+    int depth = 0;
+    int deepest = 0;
+    for (const Node& n : nodes) {
+        depth += n.op == OpCode::Constant || n.op == OpCode::Column ? 1 : n.op == OpCode::Negate ? 0 : -1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// The program as constant ± columns, when it is one.
+std::optional<ColumnSum> asColumnSum(const std::vector<Node>& nodes) {
+    struct Term {
+        std::int64_t constant = 0;
+        std::vector<std::pair<std::uint8_t, bool>> columns; // column, negative
+    };
+    std::vector<Term> stack;
+    for (const Node& n : nodes) {
+        switch (n.op) {
+        case OpCode::Constant:
+            if (n.value != std::trunc(n.value) || std::fabs(n.value) > static_cast<double>(kMaxSumConstant))
+                return std::nullopt;
+            stack.push_back(Term{static_cast<std::int64_t>(n.value), {}});
+            break;
+        case OpCode::Column:
+            stack.push_back(Term{0, {{n.column, false}}});
+            break;
+        case OpCode::Negate:
+            stack.back().constant = -stack.back().constant;
+            for (auto& c : stack.back().columns)
+                c.second = !c.second;
+            break;
+        case OpCode::Add:
+        case OpCode::Subtract: {
+            Term right = std::move(stack.back());
+            stack.pop_back();
+            Term& left = stack.back();
+            const bool flip = n.op == OpCode::Subtract;
+            left.constant += flip ? -right.constant : right.constant;
+            for (auto& [column, negative] : right.columns)
+                left.columns.emplace_back(column, negative != flip);
+            if (std::llabs(left.constant) > kMaxSumConstant || left.columns.size() > kMaxSumTerms)
+                return std::nullopt;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    ColumnSum sum;
+    sum.constant = stack.back().constant;
+    for (const auto& [column, negative] : stack.back().columns)
+        (negative ? sum.subtracted : sum.added).push_back(column);
+    return sum;
+}
+
+} // namespace
+
+Program::Program(std::vector<Node> nodes, int maxDepth)
+    : nodes_(std::move(nodes)), maxDepth_(maxDepth), columnSum_(asColumnSum(nodes_)) {}
+
+std::string CompileError::message() const {
+    return "第 " + std::to_string(position) + " 个字符处：" + reason;
+}
+
+CompileResult compileExpression(std::string_view text) {
+    CompileResult result;
+    try {
+        std::vector<Node> nodes = Parser(text).parse();
+        const int depth = stackDepth(nodes);
+        result.program = Program(std::move(nodes), depth);
+    } catch (const Failure& f) {
+        result.error = CompileError{characterCount(text, f.offset) + 1, f.reason};
+    }
+    return result;
+}
+
+} // namespace kestrel

@@ -1,0 +1,22 @@
+#pragma once
+// Character-level access to UTF-8 text. Formula lines are specified by character positions
+// ("the two characters after 下期"), where one Chinese character counts as one character.
+
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// Code points of text; a malformed byte becomes U+FFFD so positions stay defined.
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(std::u32string_view text);
+
+// Number of characters (code points) in the first byteCount bytes of text.
+std::size_t characterCount(std::string_view text, std::size_t byteCount);
+
+// Removes blanks at both ends: ASCII white space and the ideographic space U+3000 that
+// Chinese text files use for alignment.
+std::u32string trimBlanks(std::u32string_view text);
+std::string trimBlanks(std::string_view text);
+
+} // namespace kestrel
