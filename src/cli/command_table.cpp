@@ -15,6 +15,8 @@ const std::vector<Command>& commands() {
         {"history delete-last", "[N]", "删除最后N期历史号码（默认1期）", runHistoryDeleteLast},
         {"history delete-after", "K", "删除期号K之后的所有历史号码（保留到K期）", runHistoryDeleteAfter},
         {"history next", "", "以CSV输出下一期期号和最后一期期号", runHistoryNext},
+        {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
+         "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };
     return table;
 }

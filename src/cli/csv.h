@@ -14,6 +14,8 @@ public:
     explicit CsvWriter(std::ostream& out) : out_(out) {}
 
     CsvWriter& field(std::string_view text);
+    // Without this a string literal would pick the bool overload.
+    CsvWriter& field(const char* text) { return field(std::string_view(text)); }
     CsvWriter& field(long long value);
     CsvWriter& field(int value) { return field(static_cast<long long>(value)); }
     CsvWriter& field(bool value) { return field(static_cast<long long>(value ? 1 : 0)); }

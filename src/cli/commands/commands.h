@@ -13,5 +13,6 @@ void runHistoryDeleteAfter(Context& context);
 void runHistoryNext(Context& context);
 void runHistoryExport(Context& context);
 void runHistoryImport(Context& context);
+void runDemo(Context& context);
 
 } // namespace kestrel::cli
