@@ -1,0 +1,116 @@
+#include "ui/command_panel.h"
+
+#include "ui/controls.h"
+#include "ui/download_links.h"
+#include "ui/popup_menus.h"
+#include "ui/url_opener.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kestrel::ui {
+
+CommandPanel::CommandPanel(UrlOpener& urlOpener, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeCalculation());
+    layout->addWidget(makePeriodResults(), 1);
+    layout->addWidget(makeWindows());
+    layout->addWidget(makeDownloads(urlOpener));
+}
+
+QWidget* CommandPanel::makeCalculation() {
+    auto* box = new QWidget(this);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* choice = new QGroupBox(QStringLiteral("计算/验算选择"), box);
+    auto* choiceLayout = new QGridLayout(choice);
+    QRadioButton* next = makeOption("Option5_0", QStringLiteral("计算下期结果"), choice);
+    next->setToolTip(QStringLiteral("现存历史号码的下一期"));
+    next->setChecked(true);
+    QRadioButton* past = makeOption("Option5_1", QStringLiteral("验证历史结果"), choice);
+    past->setToolTip(QStringLiteral("验算指定期下期结果"));
+    markLater(next);
+    markLater(past);
+    choiceLayout->addWidget(next, 0, 0);
+    choiceLayout->addWidget(past, 1, 0);
+    choiceLayout->addWidget(makeField("Text3", QStringLiteral("2007001"), choice), 1, 1);
+
+    auto* method = new QGroupBox(QStringLiteral("计算方法"), box);
+    auto* methodLayout = new QVBoxLayout(method);
+    bestMethod_ = makeOption("Option6_0", QStringLiteral("最优公式法"), method);
+    selectedMethod_ = makeOption("Option6_1", QStringLiteral("计算选中公式"), method);
+    methodLayout->addWidget(bestMethod_);
+    methodLayout->addWidget(selectedMethod_);
+
+    QPushButton* calculate = makeButton("Command23", QStringLiteral("计算公式(&C)"), box);
+    markLater(calculate);
+
+    layout->addWidget(choice, 0, 0);
+    layout->addWidget(method, 0, 1);
+    layout->addWidget(calculate, 1, 0, 1, 2);
+    return box;
+}
+
+QWidget* CommandPanel::makePeriodResults() {
+    auto* box = new QGroupBox(QStringLiteral("历史验算"), this);
+    auto* layout = new QGridLayout(box);
+    auto* check = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), box);
+    check->setObjectName(QStringLiteral("Check1"));
+    auto* pages = new QScrollBar(Qt::Horizontal, box);
+    pages->setObjectName(QStringLiteral("HScroll1"));
+    QPushButton* list = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
+    QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
+    for (QWidget* control : {static_cast<QWidget*>(check), static_cast<QWidget*>(pages), static_cast<QWidget*>(list),
+                             static_cast<QWidget*>(excel)})
+        markLater(control);
+    layout->addWidget(check, 0, 0, 1, 2);
+    layout->addWidget(pages, 1, 0, 1, 2);
+    layout->addWidget(list, 2, 0);
+    layout->addWidget(excel, 2, 1);
+    return box;
+}
+
+QWidget* CommandPanel::makeWindows() {
+    auto* box = new QGroupBox(QStringLiteral("工具"), this);
+    auto* layout = new QVBoxLayout(box);
+    static constexpr Command kLater[] = {
+        {"Command22", "公式搜索(&F)"},
+        {"Command7", "公式过滤设置"},
+        {"Command4", "公式参数对照说明(&I)"},
+    };
+    for (const Command& c : kLater) {
+        QPushButton* button = makeButton(c, box);
+        markLater(button);
+        layout->addWidget(button);
+    }
+    settings_ = makeButton("Command9", QStringLiteral("软件设置(&T)"), box);
+    layout->addWidget(settings_);
+    return box;
+}
+
+QWidget* CommandPanel::makeDownloads(UrlOpener& urlOpener) {
+    auto* box = new QGroupBox(QStringLiteral("下载"), this);
+    auto* layout = new QVBoxLayout(box);
+    for (const DownloadLink& link : documentationLinks()) {
+        QPushButton* button = makeButton({link.objectName, link.caption}, box);
+        const QUrl url(QString::fromLatin1(link.url));
+        connect(button, &QPushButton::clicked, this, [&urlOpener, url] { urlOpener.open(url); });
+        layout->addWidget(button);
+    }
+    QPushButton* products = makeButton("cmdXiazai", QStringLiteral("相关软件下载"), box);
+    products->setMenu(makeDownloadMenu(urlOpener, products));
+    layout->addWidget(products);
+    return box;
+}
+
+} // namespace kestrel::ui

@@ -1,0 +1,36 @@
+#pragma once
+// The command strip of the main window: calculation choices and commands, the per-period
+// results, the secondary windows, the settings button and the download links.
+
+#include <QWidget>
+
+class QPushButton;
+class QRadioButton;
+
+namespace kestrel::ui {
+
+class UrlOpener;
+
+class CommandPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit CommandPanel(UrlOpener& urlOpener, QWidget* parent = nullptr);
+
+    // Option6_0 "最优公式法" and Option6_1 "计算选中公式".
+    QRadioButton* bestMethodOption() const { return bestMethod_; }
+    QRadioButton* selectedMethodOption() const { return selectedMethod_; }
+    // Command9 "软件设置(&T)".
+    QPushButton* settingsButton() const { return settings_; }
+
+private:
+    QWidget* makeCalculation();
+    QWidget* makePeriodResults();
+    QWidget* makeWindows();
+    QWidget* makeDownloads(UrlOpener& urlOpener);
+
+    QRadioButton* bestMethod_ = nullptr;
+    QRadioButton* selectedMethod_ = nullptr;
+    QPushButton* settings_ = nullptr;
+};
+
+} // namespace kestrel::ui

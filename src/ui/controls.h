@@ -1,0 +1,40 @@
+#pragma once
+// Small constructors for the named controls of the windows, and the mark for commands whose
+// function arrives in a later version.
+
+#include <QString>
+#include <string_view>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace kestrel::ui {
+
+// The tooltip of a command that is shown but not yet available, or the note added to its own.
+inline constexpr const char* kLaterText = "此功能将在后续版本中提供";
+
+// Text of the core (UTF-8) for the screen.
+inline QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A command of a window: its object name (the name later code finds it by) and its caption.
+struct Command {
+    const char* objectName;
+    const char* caption;
+};
+
+QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+QPushButton* makeButton(const Command& command, QWidget* parent = nullptr);
+QRadioButton* makeOption(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+QLineEdit* makeField(const QString& objectName, const QString& text, QWidget* parent = nullptr);
+
+// Disables the control and says in its tooltip that it comes in a later version.
+void markLater(QWidget* control);
+void markLater(QAction* action);
+
+} // namespace kestrel::ui

@@ -1,0 +1,110 @@
+#include "ui/formula_list_model.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace kestrel::ui {
+namespace {
+
+constexpr const char* kHeaders[] = {"序号",     "公式",     "种类",     "生杀",     "计算值", "",
+                                    "最大连错", "最大连对", "最后连错", "最后连对", ""};
+static_assert(std::size(kHeaders) == FormulaListModel::ColumnCount);
+
+} // namespace
+
+std::vector<int> FormulaListModel::columnTwips() {
+    return {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+}
+
+FormulaListModel::FormulaListModel(QObject* parent)
+    : QAbstractTableModel(parent), selectedBackground_(Qt::blue),
+      unselectedBackground_(QApplication::palette().color(QPalette::Button)), selectedText_(Qt::white),
+      valueBackground_(Qt::white), valueText_(Qt::blue) {}
+
+void FormulaListModel::rebuild(std::vector<FormulaRecord> formulas, const QString& caption, bool showChinese,
+                               bool weighted) {
+    beginResetModel();
+    formulas_ = std::move(formulas);
+    selected_.assign(formulas_.size(), true);
+    caption_ = caption;
+    showChinese_ = showChinese;
+    weighted_ = weighted;
+    endResetModel();
+}
+
+std::optional<int> FormulaListModel::idxOfRow(int row) const {
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    return formulas_[row].idx;
+}
+
+bool FormulaListModel::isSelected(int row) const {
+    return row >= 0 && row < rowCount() && selected_[row];
+}
+
+int FormulaListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(formulas_.size());
+}
+
+int FormulaListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FormulaListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(index.row(), index.column());
+    case Qt::BackgroundRole:
+        return background(index.row(), index.column());
+    case Qt::ForegroundRole:
+        return foreground(index.row(), index.column());
+    default:
+        return {};
+    }
+}
+
+QVariant FormulaListModel::display(int row, int column) const {
+    const FormulaRecord& f = formulas_[row];
+    switch (column) {
+    case Ordinal:
+        return row + 1;
+    case Formula:
+        return QString::fromStdString(showChinese_ ? f.gongshiCN : f.gongshi);
+    case Category:
+        return caption_;
+    case Sense:
+        return f.kill ? QStringLiteral("杀") : QStringLiteral("生");
+    case Idx:
+        return f.idx ? QVariant(*f.idx) : QVariant();
+    default:
+        return {}; // the value and the statistics come from the evaluation
+    }
+}
+
+QVariant FormulaListModel::background(int row, int column) const {
+    if (column == Ordinal)
+        return selected_[row] ? selectedBackground_ : unselectedBackground_;
+    if (column == Value)
+        return valueBackground_;
+    return {};
+}
+
+QVariant FormulaListModel::foreground(int row, int column) const {
+    if (column == Ordinal && selected_[row])
+        return selectedText_;
+    if (column == Value)
+        return valueText_;
+    return {};
+}
+
+QVariant FormulaListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == Rate)
+        return weighted_ ? QStringLiteral("正确率（加权算法）") : QStringLiteral("正确率");
+    return QString::fromUtf8(kHeaders[section]);
+}
+
+} // namespace kestrel::ui

@@ -1,0 +1,96 @@
+#include "ui/formula_panel.h"
+
+#include "core/history/attributes.h"
+#include "ui/controls.h"
+#include "ui/formula_list_model.h"
+#include "ui/grid_view.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace kestrel::ui {
+
+FormulaPanel::FormulaPanel(QWidget* parent) : QWidget(parent) {
+    tabStrip_ = new QTabBar(this);
+    tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
+    tabStrip_->addTab(QStringLiteral("公式中文显示"));
+    tabStrip_->addTab(QStringLiteral("公式英文显示"));
+    tabStrip_->setExpanding(false);
+    markLater(tabStrip_);
+
+    list_ = new GridView(this);
+    list_->setObjectName(QStringLiteral("gridGongshi"));
+    list_->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
+    list_->setColumnTwips(FormulaListModel::columnTwips());
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeSelectors());
+    layout->addWidget(tabStrip_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(makeCommands());
+}
+
+QWidget* FormulaPanel::makeSelectors() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* positions = new QGroupBox(QStringLiteral("位数选择"), row);
+    auto* positionLayout = new QHBoxLayout(positions);
+    for (int p = 1; p <= kPositionCount; ++p) {
+        QRadioButton* option = makeOption(QStringLiteral("optXing%1").arg(p), toQString(positionOrdinal(p)), positions);
+        markLater(option);
+        positionLayout->addWidget(option);
+        positions_[p - 1] = option;
+    }
+    positions_[0]->setChecked(true);
+
+    auto* sense = new QGroupBox(QStringLiteral("生杀"), row);
+    auto* senseLayout = new QHBoxLayout(sense);
+    kill_ = makeOption("Option2_0", QStringLiteral("杀"), sense);
+    keep_ = makeOption("Option2_1", QStringLiteral("生"), sense);
+    kill_->setChecked(true);
+    senseLayout->addWidget(kill_);
+    senseLayout->addWidget(keep_);
+
+    layout->addWidget(positions);
+    layout->addWidget(sense);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* FormulaPanel::makeCommands() {
+    auto* box = new QWidget(this);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    input_ = makeField("Text2", QString(), box);
+    layout->addWidget(input_, 0, 0, 1, 3);
+    QPushButton* add = makeButton("Command1", QStringLiteral("添加所输公式(&A)"), box);
+    markLater(add);
+    layout->addWidget(add, 0, 3);
+
+    static constexpr Command kCommands[] = {
+        {"Command10", "读取公式文本(N)"},    {"cmdGsgx", "公式在线更新（&W)"}, {"Command11", "所有类公式中文导出"},
+        {"Command20", "所选类公式中文导出"}, {"Command8", "选中所有公式"},     {"Command5", "反选所有公式"},
+        {"Command2", "清空所有公式"},
+    };
+    int cell = 4;
+    for (const Command& c : kCommands) {
+        QPushButton* button = makeButton(c, box);
+        markLater(button);
+        layout->addWidget(button, cell / 4, cell % 4);
+        ++cell;
+    }
+    return box;
+}
+
+} // namespace kestrel::ui

@@ -1,0 +1,32 @@
+#pragma once
+// The grids of the program: a table view whose column widths are given in twips, the unit of
+// the window layouts, and kept across model resets.
+
+#include <QTableView>
+#include <vector>
+
+namespace kestrel::ui {
+
+// Layouts give sizes in twips; the screen has 15 twips per pixel.
+constexpr int twipsToPixels(int twips) {
+    return twips / 15;
+}
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    // Width of each column in twips; a width of 0 hides the column.
+    void setColumnTwips(std::vector<int> twips);
+    // Keeps the grid wide enough to show every column of the twips layout without scrolling.
+    void fitWidthToColumns();
+
+private:
+    void applyColumnWidths();
+
+    std::vector<int> columnTwips_;
+};
+
+} // namespace kestrel::ui

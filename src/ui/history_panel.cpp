@@ -1,0 +1,71 @@
+#include "ui/history_panel.h"
+
+#include "core/history/attributes.h"
+#include "ui/controls.h"
+#include "ui/grid_view.h"
+#include "ui/history_grid_model.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kestrel::ui {
+
+HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
+    grid_ = new GridView(this);
+    grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
+    grid_->setColumnTwips(HistoryGridModel::columnTwips());
+    grid_->fitWidthToColumns();
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(makeEntryRow());
+    layout->addWidget(makeCommands());
+}
+
+QWidget* HistoryPanel::makeEntryRow() {
+    auto* box = new QWidget(this);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box), 0, 0, 1, 6);
+
+    period_ = makeField("Text1", QStringLiteral("2007001"), box);
+    date_ = makeField("Text4", QString(), box);
+    const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16;
+    period_->setMaximumWidth(fieldWidth);
+    date_->setMaximumWidth(fieldWidth);
+    layout->addWidget(new QLabel(QStringLiteral("期号："), box), 1, 0);
+    layout->addWidget(period_, 1, 1, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("日期"), box), 1, 3);
+    layout->addWidget(date_, 1, 4, 1, 2);
+
+    layout->addWidget(new QLabel(QStringLiteral("开奖号："), box), 2, 0);
+    for (int p = 1; p <= kPositionCount; ++p) {
+        QLineEdit* number = makeField(QStringLiteral("txtIpt%1").arg(p), QString(), box);
+        number->setAlignment(Qt::AlignCenter);
+        number->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
+        layout->addWidget(number, 2, p);
+        numbers_[p - 1] = number;
+    }
+    return box;
+}
+
+QWidget* HistoryPanel::makeCommands() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPushButton* online = makeButton("Command21", QStringLiteral("开奖历史号在线更新(&O)"), box);
+    online->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
+    for (QPushButton* button : {online, makeButton("Command3", QStringLiteral("删除最后历史(&D)"), box),
+                                makeButton("cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"), box)}) {
+        markLater(button);
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+} // namespace kestrel::ui

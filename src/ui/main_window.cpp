@@ -1,0 +1,184 @@
+#include "ui/main_window.h"
+
+#include "core/formula/formula_table.h"
+#include "ui/command_panel.h"
+#include "ui/controls.h"
+#include "ui/formula_list_model.h"
+#include "ui/formula_panel.h"
+#include "ui/grid_view.h"
+#include "ui/history_grid_model.h"
+#include "ui/history_panel.h"
+#include "ui/message_box.h"
+#include "ui/popup_menus.h"
+#include "ui/settings_menu.h"
+#include "ui/wheel_scroller.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDate>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace kestrel::ui {
+namespace {
+
+constexpr const char* kWindowTitle = "华东15选5Quillmark — 单机版";
+constexpr const char* kStoreErrorTitle = "数据库错误";
+
+void popupOnRightClick(GridView* grid, QMenu* menu) {
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
+}
+
+} // namespace
+
+MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
+                       QWidget* parent)
+    : QMainWindow(parent) {
+    buildWindow(urlOpener);
+
+    // The attribute list is the core's fixed table; the list starts in the Chinese form on
+    // position 1 (the store starts there too).
+    showChinese_ = true;
+    // One wheel handler serves the grids of every window; it goes with this window.
+    qApp->installEventFilter(new WheelScroller(this));
+    readSettings(settingsStore);
+    killFlag_ = true;
+    formulaPanel_->killOption()->setChecked(true);
+    historyPanel_->dateField()->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    openStore(dataDir);
+    showNextPeriod();
+    refresh();
+    historyGrid_->setCurrentPosition(1);
+
+    connectCommands();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildWindow(UrlOpener& urlOpener) {
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
+
+    formulaPanel_ = new FormulaPanel(this);
+    historyPanel_ = new HistoryPanel(this);
+    commandPanel_ = new CommandPanel(urlOpener, this);
+
+    formulaList_ = new FormulaListModel(this);
+    formulaPanel_->list()->setModel(formulaList_);
+    historyGrid_ = new HistoryGridModel(this);
+    historyPanel_->grid()->setModel(historyGrid_);
+
+    auto* views = new QSplitter(Qt::Horizontal, this);
+    views->addWidget(formulaPanel_);
+    views->addWidget(historyPanel_);
+    // Extra width goes to the formula list; the history grid has fixed narrow columns.
+    views->setStretchFactor(0, 1);
+    views->setStretchFactor(1, 0);
+    views->setChildrenCollapsible(false);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(views, 1);
+    layout->addWidget(commandPanel_);
+    setCentralWidget(central);
+
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("ProgressBar1"));
+    progress->setTextVisible(false);
+    progress->setValue(0);
+    statusBar()->addPermanentWidget(progress, 1);
+
+    manageMenu_ = makeManageMenu(this);
+    historyMenu_ = makeHistoryMenu(this);
+    resize(1280, 800);
+}
+
+void MainWindow::readSettings(SettingsStore& settingsStore) {
+    settings_.emplace(settingsStore);
+    settingsMenu_ = new SettingsMenu(*settings_, settingsStore, this);
+    const bool selected = settings_->current().selectedMethod;
+    commandPanel_->selectedMethodOption()->setChecked(selected);
+    commandPanel_->bestMethodOption()->setChecked(!selected);
+}
+
+void MainWindow::openStore(const std::filesystem::path& dataDir) {
+    try {
+        store_.emplace(Store::open(dataDir));
+    } catch (const StoreError& e) {
+        MessageBox::warning(this, QString::fromUtf8(kStoreErrorTitle), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        MessageBox::warning(this, QString::fromUtf8(kStoreErrorTitle),
+                            QStringLiteral("无法打开数据库：") + QString::fromUtf8(e.what()));
+    }
+}
+
+void MainWindow::connectCommands() {
+    connect(commandPanel_->settingsButton(), &QPushButton::clicked, this,
+            [this] { settingsMenu_->popup(QCursor::pos()); });
+    connect(settingsMenu_, &SettingsMenu::windowEntryChosen, this, &MainWindow::evaluateFormulas);
+    for (QRadioButton* method : {commandPanel_->bestMethodOption(), commandPanel_->selectedMethodOption()})
+        connect(method, &QRadioButton::clicked, this,
+                [this] { settings_->setSelectedMethod(commandPanel_->selectedMethodOption()->isChecked()); });
+    for (QRadioButton* sense : {formulaPanel_->killOption(), formulaPanel_->keepOption()})
+        connect(sense, &QRadioButton::clicked, this, [this] { killFlag_ = formulaPanel_->killOption()->isChecked(); });
+    popupOnRightClick(formulaPanel_->list(), manageMenu_);
+    popupOnRightClick(historyPanel_->grid(), historyMenu_);
+}
+
+void MainWindow::showNextPeriod() {
+    // Proposes the next period number in Text1 and shows the latest stored one in Text3; comes
+    // with manual draw entry. Until then both fields keep their text, as with an empty history.
+}
+
+void MainWindow::refresh() {
+    // The grid is held still, not hidden, while it is rebuilt: hiding it would take the keyboard
+    // focus (and with it the wheel) away from it.
+    GridView* grid = historyPanel_->grid();
+    grid->setUpdatesEnabled(false);
+    rebuildFormulaList();
+    rebuildHistoryGrid();
+    evaluateFormulas();
+    grid->setUpdatesEnabled(true);
+}
+
+void MainWindow::rebuildFormulaList() {
+    std::vector<FormulaRecord> formulas;
+    int position = 1;
+    if (store_) {
+        position = store_->currentPosition();
+        try {
+            store_->refreshFormulaCount();
+            formulas = loadFormulas(store_->db(), position);
+        } catch (const std::exception&) {
+            // A table that cannot be read lists no formulas; the database error is not shown.
+        }
+    }
+    formulaList_->rebuild(std::move(formulas), toQString(positionOrdinal(position)), showChinese_,
+                          settings_->current().weighted);
+}
+
+void MainWindow::rebuildHistoryGrid() {
+    if (store_) {
+        try {
+            store_->reloadHistory();
+        } catch (const std::exception&) {
+            // The grid then shows the history as last read.
+        }
+        historyGrid_->setDraws(store_->history());
+    } else {
+        historyGrid_->setDraws({});
+    }
+}
+
+void MainWindow::evaluateFormulas() {
+    // Filled by the evaluation engine: evaluates every formula of the current table over the
+    // history, fills 计算值 and the statistics of the formula list and, with Check1 on, the
+    // per-period results of the history grid.
+}
+
+} // namespace kestrel::ui

@@ -1,0 +1,72 @@
+#pragma once
+// The main window: the application shell. It owns the store, the settings and the shared state
+// of a run, hosts every command, and runs the main refresh that every change of the history or
+// the formula book ends with.
+
+#include "core/store/settings.h"
+#include "core/store/store.h"
+
+#include <QMainWindow>
+#include <filesystem>
+#include <optional>
+
+class QMenu;
+
+namespace kestrel::ui {
+
+class CommandPanel;
+class FormulaListModel;
+class FormulaPanel;
+class HistoryGridModel;
+class HistoryPanel;
+class SettingsMenu;
+class UrlOpener;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Starts up on the database in dataDir; a database that cannot be opened is reported and the
+    // window runs with empty views.
+    MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The main refresh: formula list, history grid, evaluation, always in this order.
+    void refresh();
+    // The three stages of the main refresh, also run on their own by the commands that need
+    // only one of them.
+    void rebuildFormulaList();
+    void rebuildHistoryGrid();
+    void evaluateFormulas();
+
+    // The open store, or null when the database could not be opened.
+    Store* store() { return store_ ? &*store_ : nullptr; }
+    SettingsService& settings() { return *settings_; }
+    bool killFlag() const { return killFlag_; }
+    bool showChinese() const { return showChinese_; }
+    FormulaListModel& formulaList() { return *formulaList_; }
+    HistoryGridModel& historyGrid() { return *historyGrid_; }
+
+private:
+    void buildWindow(UrlOpener& urlOpener);
+    void readSettings(SettingsStore& settingsStore);
+    void connectCommands();
+    void openStore(const std::filesystem::path& dataDir);
+    void showNextPeriod();
+
+    std::optional<SettingsService> settings_; // read in its place in the start-up
+    std::optional<Store> store_;
+    bool showChinese_ = true;
+    bool killFlag_ = true;
+
+    FormulaPanel* formulaPanel_ = nullptr;
+    HistoryPanel* historyPanel_ = nullptr;
+    CommandPanel* commandPanel_ = nullptr;
+    FormulaListModel* formulaList_ = nullptr;
+    HistoryGridModel* historyGrid_ = nullptr;
+    SettingsMenu* settingsMenu_ = nullptr;
+    QMenu* manageMenu_ = nullptr;
+    QMenu* historyMenu_ = nullptr;
+};
+
+} // namespace kestrel::ui

@@ -1,0 +1,95 @@
+#include "support/history_builder.h"
+#include "ui/formula_list_model.h"
+#include "ui/history_grid_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QFont>
+#include <gtest/gtest.h>
+
+namespace kestrel::ui::test {
+namespace {
+
+using Tester = QAbstractItemModelTester;
+
+std::vector<FormulaRecord> sampleFormulas() {
+    return {{0, 1, "L1A+L2A", "第一码+第二码=下期杀第三", true, std::nullopt},
+            {0, 2, "L3B*2", "第三大小*2=下期生第三", false, FormulaScore{0.5f, 1, 2, 3, 4}},
+            {0, std::nullopt, "L5C", "第五单双=下期杀第三", true, std::nullopt}};
+}
+
+TEST(FormulaListModel, ShowsTheRowsInTheChosenFormAndMarksThemSelected) {
+    FormulaListModel model;
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 11);
+
+    model.rebuild(sampleFormulas(), "第三", true, true);
+    ASSERT_EQ(model.rowCount(), 3);
+    struct Row {
+        const char* ordinal;
+        const char* formula;
+        const char* sense;
+    };
+    const Row rows[] = {{"1", "第一码+第二码=下期杀第三", "杀"},
+                        {"2", "第三大小*2=下期生第三", "生"},
+                        {"3", "第五单双=下期杀第三", "杀"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(model.index(r, FormulaListModel::Ordinal).data().toString(), rows[r].ordinal);
+        EXPECT_EQ(model.index(r, FormulaListModel::Formula).data().toString(), QString::fromUtf8(rows[r].formula));
+        EXPECT_EQ(model.index(r, FormulaListModel::Category).data().toString(), "第三");
+        EXPECT_EQ(model.index(r, FormulaListModel::Sense).data().toString(), QString::fromUtf8(rows[r].sense));
+        EXPECT_TRUE(model.isSelected(r));
+        EXPECT_EQ(model.index(r, FormulaListModel::Ordinal).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::blue));
+        EXPECT_EQ(model.index(r, FormulaListModel::Value).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        // Value and statistics wait for the evaluation.
+        for (int c = FormulaListModel::Value; c <= FormulaListModel::LastRight; ++c)
+            EXPECT_FALSE(model.index(r, c).data().isValid()) << r << "," << c;
+    }
+    EXPECT_EQ(model.idxOfRow(1), 2);
+    EXPECT_EQ(model.idxOfRow(2), std::nullopt); // an imported row before renumbering
+    EXPECT_FALSE(model.index(2, FormulaListModel::Idx).data().isValid());
+    EXPECT_EQ(model.idxOfRow(3), std::nullopt);
+
+    model.rebuild(sampleFormulas(), "第三", false, false);
+    EXPECT_EQ(model.index(1, FormulaListModel::Formula).data().toString(), "L3B*2");
+    EXPECT_EQ(model.headerData(FormulaListModel::Rate, Qt::Horizontal).toString(), "正确率");
+    model.rebuild({}, "第一", true, true);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.headerData(FormulaListModel::Rate, Qt::Horizontal).toString(), "正确率（加权算法）");
+}
+
+TEST(HistoryGridModel, ShowsPeriodAndNumbersAndHighlightsTheCurrentPosition) {
+    HistoryGridModel model;
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 6);
+
+    kestrel::test::HistoryBuilder history(2007257);
+    history.add({3, 7, 11, 12, 15}).add({15, 1, 2, 9, 10}).add({5, 4, 3, 2, 1});
+    model.setDraws(history.records());
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(1, 0).data().toInt(), 2007258);
+    EXPECT_EQ(model.index(2, 0).data().toInt(), 2008001);
+    EXPECT_EQ(model.index(1, 1).data().toString(), "15");
+    EXPECT_EQ(model.index(1, 2).data().toString(), "1"); // no leading zero
+
+    const auto highlighted = [&](int column) {
+        const QModelIndex cell = model.index(0, column);
+        return cell.data(Qt::FontRole).value<QFont>().bold() &&
+               cell.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue);
+    };
+    for (int position = 1; position <= 5; ++position) {
+        model.setCurrentPosition(position);
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(highlighted(column), column == position) << position << "," << column;
+    }
+    model.setCurrentPosition(0); // not a position: ignored
+    EXPECT_EQ(model.currentPosition(), 5);
+
+    model.setDraws({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
+} // namespace kestrel::ui::test

@@ -1,0 +1,25 @@
+#include "main_window_fixture.h"
+
+#include "ui/message_box.h"
+
+namespace kestrel::ui::test {
+
+void MainWindowTest::SetUp() {
+    MessageBox::reset();
+}
+
+void MainWindowTest::TearDown() {
+    window.reset();
+    MessageBox::reset();
+}
+
+MainWindow& MainWindowTest::start() {
+    window = std::make_unique<MainWindow>(dir.path(), settings, opener);
+    return *window;
+}
+
+std::string MainWindowTest::stored(const char* key) {
+    return settings.read(kSettingsApplication, kSettingsSection, key).value_or("");
+}
+
+} // namespace kestrel::ui::test
