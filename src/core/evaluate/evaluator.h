@@ -1,0 +1,89 @@
+#pragma once
+// Evaluation of one compiled formula over the whole history: its value for every period, the
+// previous period's value (PreCanshu), the right/wrong mark of every period and its statistics.
+
+#include "core/evaluate/aligned_buffer.h"
+#include "core/evaluate/expression.h"
+#include "core/evaluate/history_snapshot.h"
+#include "core/evaluate/number_rules.h"
+#include "core/evaluate/statistics.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+enum class StatisticsMode { Full, LastRightRun };
+
+// Which number the history grid shows in a period's row: the one predicted for it (from
+// PreCanshu) or the one it predicts for the next period (from its own value).
+enum class DisplayMode { Hidden, NextPeriod, CurrentPeriod };
+
+struct FormulaTask {
+    int position = 1; // the drawn number L<position>A decides right or wrong
+    bool kill = true; // 杀: right when the predicted number was not drawn; 生: when it was
+    NumberMapping mapping = NumberMapping::Standard;
+    StatisticsMode statistics = StatisticsMode::Full;
+    StatisticsOptions window;
+    bool perPeriod = false; // keep the values, PreCanshu and marks of every period
+    DisplayMode display = DisplayMode::Hidden;
+};
+
+// Per-period results in period order, kept only when asked for.
+struct PeriodResults {
+    std::vector<double> values;                         // canshu; NaN where there is no value
+    std::vector<std::optional<std::int32_t>> preCanshu; // none for the first period
+    std::vector<std::uint8_t> marks;                    // GSCS: 1 right, 0 wrong
+    std::vector<std::optional<std::int32_t>> display;   // GSZCS, with a display mode only
+};
+
+struct FormulaResult {
+    std::optional<CompileError> error;
+    Statistics statistics;
+    // The number predicted for the period after the latest; none without a usable value.
+    std::optional<std::int32_t> nextNumber;
+    PeriodResults periods;
+};
+
+// Not thread-safe: one per worker thread. The snapshot it reads is immutable and may be shared
+// by all of them; an evaluator only owns scratch space, so it is cheap to create.
+class Evaluator {
+public:
+    explicit Evaluator(HistoryHandle history);
+
+    const HistorySnapshot& history() const { return *history_; }
+
+    // Values of rows [first, last) into out[0 .. last - first); NaN where a period has no value
+    // (division or MOD by zero, a result that is not finite).
+    void computeValues(const Program& program, int first, int last, double* out);
+
+    FormulaResult evaluate(const Program& program, const FormulaTask& task);
+    // The result of a formula that does not compile: no values, every period wrong.
+    FormulaResult failed(const CompileError& error, const FormulaTask& task);
+
+private:
+    bool fitsIntegerSum(const ColumnSum& sum) const;
+    // Values of the batches covering rows [first, last), and for each row the number its value
+    // predicts for the next period (numbers_, valid_).
+    void predictNumbers(const Program& program, NumberMapping mapping, int first, int last);
+    void runBatch(const Program& program, std::size_t batchStart, double* out);
+    void sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int32_t* out) const;
+    double value(int row) const;
+    // marks_ for rows [first, last), first >= 1, from the previous rows' numbers.
+    void markRows(const FormulaTask& task, int first, int last);
+    FormulaResult finish(const FormulaTask& task);
+
+    HistoryHandle history_;
+    AlignedBuffer<double> values_;
+    AlignedBuffer<std::int32_t> integers_;
+    AlignedBuffer<std::int32_t> numbers_;
+    AlignedBuffer<std::uint8_t> valid_;
+    AlignedBuffer<std::uint8_t> marks_;
+    AlignedBuffer<double> stack_; // kBatchRows doubles per stack slot
+    std::vector<const double*> operands_;
+    MarkBits bits_;
+    bool integerValues_ = false; // values_ not filled: the last program ran as an integer sum
+};
+
+} // namespace kestrel

@@ -1,0 +1,29 @@
+#include "core/evaluate/history_snapshot.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kestrel {
+
+std::shared_ptr<const HistorySnapshot> HistorySnapshot::build(std::span<const DrawRecord> history) {
+    std::shared_ptr<HistorySnapshot> s(new HistorySnapshot());
+    s->periodCount_ = static_cast<int>(history.size());
+    // At least one batch, so that an empty history still has valid column pointers.
+    s->padded_ = std::max<std::size_t>(1, (history.size() + kBatchRows - 1) / kBatchRows) * kBatchRows;
+    s->doubles_ = AlignedBuffer<double>(s->padded_ * kAttributeCount);
+    s->integers_ = AlignedBuffer<std::int32_t>(s->padded_ * kAttributeCount);
+    s->periods_.reserve(history.size());
+    for (std::size_t row = 0; row < history.size(); ++row) {
+        s->periods_.push_back(history[row].period);
+        for (int a = 0; a < kAttributeCount; ++a) {
+            const std::int32_t v = history[row].values[static_cast<std::size_t>(a)];
+            s->integers_[s->offset(a) + row] = v;
+            s->doubles_[s->offset(a) + row] = v;
+            s->magnitude_[static_cast<std::size_t>(a)] =
+                std::max<std::int64_t>(s->magnitude_[static_cast<std::size_t>(a)], std::llabs(std::int64_t{v}));
+        }
+    }
+    return s;
+}
+
+} // namespace kestrel

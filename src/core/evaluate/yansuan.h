@@ -1,0 +1,64 @@
+#pragma once
+// Yansuan: the evaluation of a formula table over the history. The three uses of the program
+// (the whole table with write-back, one page of the history grid, the run-only pass of the
+// Chinese export) are presets of one set of options.
+
+#include "core/evaluate/evaluator.h"
+#include "core/formula/formula_record.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+class Database;
+struct Settings;
+
+struct YansuanOptions {
+    // Position, mapping, statistics, window, per-period results; kill comes from each formula.
+    FormulaTask task;
+    // Ordinals first..last (1-based, inclusive) of the formulas to evaluate; all when empty.
+    std::optional<std::pair<int, int>> page;
+    // Selection flags by ordinal - 1: only selected formulas get a computed value. An empty
+    // vector selects every formula.
+    std::vector<bool> selected;
+    // Store the statistics and idx = ordinal into the formula rows (whole tables only).
+    bool writeBack = false;
+    int threads = 1;
+
+    // Yansuan: every formula of the position's table, full statistics, written back. With showPerPeriod
+    // the per-period results and the history grid's numbers are kept.
+    static YansuanOptions forTable(int position, const Settings& settings, bool showPerPeriod = false);
+    // YansuanA: only the formulas of one page of the history grid; nothing is written.
+    static YansuanOptions forPage(int position, const Settings& settings, int firstOrdinal, int lastOrdinal);
+    // YansuanCalcu, for the Chinese export of all categories: plain remainder mapping, last right run only.
+    static YansuanOptions forCalcu(int position, const Settings& settings);
+};
+
+StatisticsOptions statisticsOptions(const Settings& settings);
+
+struct EvaluatedFormula {
+    int ordinal = 0; // 1-based place in idx order
+    FormulaResult result;
+    // The formula list's 计算值: the number predicted for the next period, for selected
+    // formulas with a value; empty otherwise.
+    std::string computedValue;
+};
+
+struct YansuanResult {
+    std::vector<FormulaRecord> formulas; // every row of the table, in idx order
+    std::vector<EvaluatedFormula> evaluated;
+};
+
+// Compiles and evaluates formulas (kill from each) with the task's other settings. Results are
+// in the order of formulas; with threads > 1 the formulas are shared among that many workers.
+std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
+                                            const FormulaTask& task, int threads = 1);
+
+// Loads the table of options.task.position, evaluates it and, when asked, writes the scores
+// and idx back in one transaction.
+YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options);
+
+} // namespace kestrel
