@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 namespace kestrel {
@@ -160,20 +161,31 @@ std::optional<double> Statement::optionalReal(int column) const {
     return real(column);
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    if (sqlite3_get_autocommit(db_.handle())) {
+        db_.exec("BEGIN IMMEDIATE");
+    } else {
+        static std::atomic<int> counter{0};
+        savepoint_ = "nested_" + std::to_string(++counter);
+        db_.exec("SAVEPOINT " + savepoint_);
+    }
+}
 
 Transaction::~Transaction() {
-    if (!done_) {
-        try {
+    if (done_)
+        return;
+    try {
+        if (savepoint_.empty())
             db_.exec("ROLLBACK");
-        } catch (const DatabaseError&) {
-            // The transaction was already ended by SQLite itself (e.g. after a failed commit).
-        }
+        else
+            db_.exec("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_);
+    } catch (const DatabaseError&) {
+        // The transaction was already ended by SQLite itself (e.g. after a failed commit).
     }
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.exec(savepoint_.empty() ? "COMMIT" : "RELEASE " + savepoint_);
     done_ = true;
 }
 

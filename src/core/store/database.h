@@ -92,7 +92,8 @@ private:
 };
 
 // Commits on commit(); rolls back when destroyed without it, so an exception or an early
-// return leaves the database as it was.
+// return leaves the database as it was. Inside another transaction it becomes a savepoint, so
+// operations that guard themselves compose into one larger transaction.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -103,6 +104,7 @@ public:
 
 private:
     Database& db_;
+    std::string savepoint_; // empty for an outermost transaction
     bool done_ = false;
 };
 

@@ -1,0 +1,123 @@
+#include "core/formula/formula_entry.h"
+
+#include "core/evaluate/expression.h"
+#include "core/formula/formula_book.h"
+#include "core/formula/formula_export.h"
+#include "core/formula/formula_table.h"
+#include "core/formula/notation.h"
+#include "core/formula/text_encoding.h"
+#include "core/formula/utf8_text.h"
+#include "core/store/database.h"
+#include "core/store/schema.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace kestrel {
+namespace {
+
+// idx of a typed formula: 1 for an empty table or one whose last row has no idx >= 1,
+// else the row count + 1.
+int nextTypedIdx(Database& db, int position) {
+    const std::string table = formulaTableName(position);
+    Statement count = db.prepare("SELECT count(*) FROM " + table);
+    count.step();
+    const int rows = count.integer(0);
+    Statement last = db.prepare("SELECT idx FROM " + table + " ORDER BY rowid DESC LIMIT 1");
+    if (rows == 0 || !last.step() || last.isNull(0) || last.int64(0) < 1)
+        return 1;
+    return rows + 1;
+}
+
+void writeRejectedFile(const std::filesystem::path& path, const std::vector<std::string>& rejected) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : rejected)
+        out << line << "\r\n";
+}
+
+} // namespace
+
+TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag) {
+    const std::string chinese = trimBlanks(text);
+    if (chinese.empty())
+        return {std::nullopt, Refusal{kEmptyFormulaMessage, kEmptyFormulaTitle}};
+    const Refusal unreadable{kUnreadableFormulaMessage, kUnreadableFormulaTitle};
+    const std::optional<FormulaLine> line = splitFormulaLine(chinese, LineSource::TypedEntry);
+    if (!line)
+        return {std::nullopt, unreadable};
+    const std::string stored = translateExpression(line->expression);
+    if (stored.empty() || !compileExpression(stored).ok())
+        return {std::nullopt, unreadable};
+
+    if (line->kill)
+        killFlag = *line->kill;
+    FormulaRecord record;
+    record.idx = nextTypedIdx(db, position);
+    record.gongshi = stored;
+    record.gongshiCN = chinese;
+    record.kill = killFlag;
+    record.rowId = insertFormula(db, position, record);
+    return {record, std::nullopt};
+}
+
+ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
+                               int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
+    ImportReport report;
+    report.rejectedFile = dataDir / kRejectedFormulasFileName;
+    Transaction tx(db);
+    int previousTable = currentPosition;
+    std::set<int> entered; // tables already prepared by this import
+    bool kill = killFlag;
+    for (const std::string& raw : splitLines(text)) {
+        const std::string trimmed = trimBlanks(raw);
+        if (trimmed.empty() || isExportFrameLine(trimmed))
+            continue;
+        const std::optional<FormulaLine> line = splitFormulaLine(trimmed, LineSource::Import);
+        if (!line) {
+            report.rejected.push_back(trimmed);
+            continue;
+        }
+        if (line->kill) {
+            kill = *line->kill;
+            killFlag = kill;
+        }
+        const int target = ordinalPosition(line->ordinal).value_or(previousTable);
+        const std::string stored = translateExpression(line->expression);
+        if (stored.empty())
+            continue;
+        if (!passesCharacterCheck(stored)) {
+            report.rejected.push_back(stored);
+            continue;
+        }
+        if (target != previousTable && !entered.contains(target)) {
+            rebuildWithoutDuplicates(db, target, rebuildHook);
+            entered.insert(target);
+            renumberFormulas(db, previousTable);
+        }
+        FormulaRecord record;
+        record.gongshi = stored;
+        record.gongshiCN = line->chinese;
+        record.kill = kill;
+        insertFormula(db, target, record);
+        ++report.stored;
+        previousTable = target;
+    }
+    renumberFormulas(db, previousTable);
+    tx.commit();
+    writeRejectedFile(report.rejectedFile, report.rejected);
+    return report;
+}
+
+ImportReport importFormulaFile(Database& db, const std::filesystem::path& dataDir, const std::filesystem::path& file,
+                               int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("无法读取公式文本文件 " + file.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return importFormulaText(db, dataDir, decodeTextFile(bytes.str()), currentPosition, killFlag, rebuildHook);
+}
+
+} // namespace kestrel

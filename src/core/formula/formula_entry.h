@@ -1,0 +1,61 @@
+#pragma once
+// Formulas entering the book by hand: one typed line, or a text file of lines.
+
+#include "core/formula/formula_record.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+class Database;
+
+inline constexpr const char* kEmptyFormulaMessage = "请在左边文本框输入需要添加的公式";
+inline constexpr const char* kEmptyFormulaTitle = "添加公式失败";
+inline constexpr const char* kRejectedFormulasFileName = "无法识别公式.txt";
+inline constexpr const char* kRejectedFormulasQuestion = "公式文本文件中含有无法识别公式，是否查看这些公式？";
+inline constexpr const char* kFormulaFolderName = "公式文本";
+
+struct Refusal {
+    std::string message;
+    std::string title;
+};
+
+struct TypedEntryResult {
+    std::optional<FormulaRecord> stored; // the row added, with its idx
+    std::optional<Refusal> refusal;      // why nothing was added
+};
+
+// Adds a typed line to the table of position. A suffix-form line carries its own sense and sets
+// killFlag to it; a bracket-form line takes its sense from killFlag. The position written in the
+// line is not used. A line that cannot be taken apart or whose stored form does not compile is
+// refused and nothing changes.
+TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag);
+
+struct ImportReport {
+    int stored = 0;
+    std::vector<std::string> rejected; // the translated expressions of rejected lines
+    std::filesystem::path rejectedFile;
+};
+
+// Test seam: called after each step of a table rebuild (see rebuildWithoutDuplicates).
+using RebuildHook = std::function<void(std::string_view step)>;
+
+// Reads formula lines (UTF-8) into the five tables, all in one transaction. Each line's ordinal
+// chooses its table; a table is rebuilt without duplicates when the import first enters it
+// (the table current before the import only when another table was entered first), then the
+// line is appended. Rejected lines are written to dataDir/无法识别公式.txt, which is always
+// rewritten. killFlag is the sense of bracket-form lines and follows every suffix-form line.
+ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
+                               int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
+
+// Reads the file (UTF-8 with or without BOM, else GB18030) and imports it. Throws
+// std::runtime_error with a Chinese message when the file cannot be read.
+ImportReport importFormulaFile(Database& db, const std::filesystem::path& dataDir, const std::filesystem::path& file,
+                               int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
+
+} // namespace kestrel

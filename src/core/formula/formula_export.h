@@ -1,0 +1,41 @@
+#pragma once
+// The Chinese text export of the formula book: a header block, one line per formula with its
+// last run of right periods ("连准"), and a separator line after every 50 formulas and at the end.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+inline constexpr std::string_view kExportTitleLine = "本组公式由《11选5Quillmark》软件搜索而来";
+inline constexpr std::string_view kExportContactLines[] = {
+    "软件下载：请使用软件主窗口的“使用说明文档下载(&L)”按钮获取最新版本和使用说明",
+    "联系方式：单机软件，所有历史号码和公式只保存在您自己的电脑上",
+};
+inline constexpr std::string_view kExportCredit = "以上公式由《11选5Quillmark》软件导出";
+inline constexpr int kExportLinesPerBlock = 50;
+
+struct ExportLine {
+    std::string chinese; // gongshiCN
+    int lastRight = 0;   // 最后连对, written as 连准
+};
+
+// The whole file text, CRLF line ends.
+std::string formulaExportText(std::span<const ExportLine> lines);
+
+// next period + "期11选5公式.txt"
+std::string formulaExportFileName(std::int32_t nextPeriod);
+
+// Writes the export into dataDir (replacing an older file); returns its path. Throws
+// std::runtime_error when the file cannot be written.
+std::filesystem::path writeFormulaExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
+                                         std::span<const ExportLine> lines);
+
+// True for the header and separator lines the export writes, so that reading an export back
+// does not take them for formulas.
+bool isExportFrameLine(std::string_view trimmedLine);
+
+} // namespace kestrel

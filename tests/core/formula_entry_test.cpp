@@ -1,0 +1,188 @@
+#include "core/formula/formula_entry.h"
+#include "core/formula/formula_table.h"
+#include "core/formula/notation.h"
+#include "core/store/store.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrel {
+namespace {
+
+using test::TempDir;
+
+class FormulaEntry : public ::testing::Test {
+protected:
+    std::vector<FormulaRecord> rows(int position) { return loadFormulas(store.db(), position); }
+    std::string fileText(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    TempDir dir;
+    Store store = Store::open(dir.path());
+    bool killFlag = true;
+};
+
+TEST_F(FormulaEntry, TypedSuffixLineSetsTheSenseAndGoesToTheCurrentPosition) {
+    const auto added = addTypedFormula(store.db(), 5, "  第一码+第二码=下期生第三 ", killFlag);
+    ASSERT_TRUE(added.stored);
+    EXPECT_FALSE(killFlag); // a suffix line sets the kill flag to its own sense
+    auto five = rows(5);
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(five[0].gongshi, "L1A+L2A");
+    EXPECT_EQ(five[0].gongshiCN, "第一码+第二码=下期生第三");
+    EXPECT_FALSE(five[0].kill);
+    EXPECT_EQ(five[0].idx, 1);
+    EXPECT_FALSE(five[0].score);
+    EXPECT_TRUE(rows(3).empty());
+
+    // A bracket line typed next takes the flag left by the suffix line: keep.
+    ASSERT_TRUE(addTypedFormula(store.db(), 5, "[第二杀]第三平方*2", killFlag).stored);
+    five = rows(5);
+    EXPECT_EQ(five[1].gongshi, "L3G*2");
+    EXPECT_FALSE(five[1].kill);
+    EXPECT_EQ(five[1].idx, 2);
+}
+
+TEST_F(FormulaEntry, TypedIdxFollowsTheRowCount) {
+    for (int i = 0; i < 7; ++i)
+        insertFormula(store.db(), 1, FormulaRecord{0, i + 1, "L1A", "第一码", true, std::nullopt});
+    EXPECT_EQ(addTypedFormula(store.db(), 1, "第一码+1=下期杀第一", killFlag).stored->idx, 8);
+    store.db().exec("UPDATE Gongshi1 SET idx = NULL WHERE idx = 8");
+    EXPECT_EQ(addTypedFormula(store.db(), 1, "第一码+2=下期杀第一", killFlag).stored->idx, 1);
+}
+
+TEST_F(FormulaEntry, TypedRefusalsChangeNothing) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"   ", kEmptyFormulaMessage},
+        {"下期杀第一", kUnreadableFormulaMessage},
+        {"[第一杀]", kUnreadableFormulaMessage},
+        {"第一尾数+3=下期杀第一", kUnreadableFormulaMessage}, // unknown name
+        {"第一和数+1=下期杀第一", kUnreadableFormulaMessage}, // L1L1L is no column
+        {"第一码+=下期杀第一", kUnreadableFormulaMessage},
+    };
+    for (const Case& c : cases) {
+        bool flag = true;
+        const auto r = addTypedFormula(store.db(), 1, c.text, flag);
+        EXPECT_FALSE(r.stored) << c.text;
+        ASSERT_TRUE(r.refusal) << c.text;
+        EXPECT_EQ(r.refusal->message, c.message) << c.text;
+        EXPECT_TRUE(flag) << c.text;
+    }
+    EXPECT_TRUE(rows(1).empty());
+    // Typed entry has no character check: a decimal constant is fine.
+    EXPECT_TRUE(addTypedFormula(store.db(), 1, "第一码*1.5=下期杀第一", killFlag).stored);
+}
+
+std::string toGb18030(const std::string& utf8) {
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    std::string out(utf8.size() * 2 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    char* o = out.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+const std::string kFixture = "本组公式由《11选5Quillmark》软件搜索而来\r\n"
+                             "\r\n"
+                             "第一码+第二大小=下期杀第一\u3000\u3000\u3000连准：3期\r\n"
+                             "[第一杀]和数个位+和数\r\n"
+                             "第三邻号差*2=下期生第二\r\n"
+                             "[第二杀]第二码+上期号\r\n"
+                             "第一尾数+1=下期杀第三\r\n"
+                             "第一码*1.5=下期杀第三\r\n"
+                             "[第四生]第四码+3\n"
+                             "第一码+第二大小=下期杀第一\r\n";
+
+TEST_F(FormulaEntry, ImportReadsBothFormsNotesTargetsAndRejections) {
+    std::ofstream(dir / "book.txt", std::ios::binary) << kFixture;
+    const ImportReport report = importFormulaFile(store.db(), dir.path(), dir / "book.txt", 1, killFlag);
+    EXPECT_EQ(report.stored, 6);
+    EXPECT_EQ(report.rejected, (std::vector<std::string>{"L1尾数+1", "L1A*1.5"}));
+    EXPECT_EQ(fileText(dir / "无法识别公式.txt"), "L1尾数+1\r\nL1A*1.5\r\n");
+
+    const auto one = rows(1);
+    ASSERT_EQ(one.size(), 3u); // both copies kept: the table was never entered from another one
+    EXPECT_EQ(one[0].gongshiCN, "第一码+第二大小=下期杀第一");
+    EXPECT_EQ(one[0].gongshi, "L1A+L2B");
+    EXPECT_EQ(one[1].gongshi, "L2L+L1L");
+    EXPECT_TRUE(one[1].kill);
+    const auto two = rows(2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].gongshi, "L3Q*2");
+    EXPECT_FALSE(two[0].kill);
+    EXPECT_FALSE(two[1].kill); // bracket form keeps the sense of the line before
+    ASSERT_EQ(rows(4).size(), 1u);
+    EXPECT_TRUE(rows(4)[0].kill); // the bracket's 生 is not read: the sense of the line before stays
+    for (int p = 1; p <= 5; ++p) {
+        int expected = 1;
+        for (const FormulaRecord& r : rows(p))
+            EXPECT_EQ(r.idx, expected++) << p;
+    }
+    EXPECT_TRUE(killFlag); // the last suffix line was a kill
+}
+
+TEST_F(FormulaEntry, GbkFileReadsLikeItsUtf8Twin) {
+    std::ofstream(dir / "utf8.txt", std::ios::binary) << "\xEF\xBB\xBF" << kFixture;
+    std::ofstream(dir / "gbk.txt", std::ios::binary) << toGb18030(kFixture);
+    TempDir other;
+    Store second = Store::open(other.path());
+    bool otherFlag = true;
+    importFormulaFile(store.db(), dir.path(), dir / "utf8.txt", 1, killFlag);
+    importFormulaFile(second.db(), other.path(), dir / "gbk.txt", 1, otherFlag);
+    for (int p = 1; p <= 5; ++p) {
+        const auto a = rows(p), b = loadFormulas(second.db(), p);
+        ASSERT_EQ(a.size(), b.size()) << p;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].gongshiCN, b[i].gongshiCN);
+            EXPECT_EQ(a[i].gongshi, b[i].gongshi);
+        }
+    }
+}
+
+TEST_F(FormulaEntry, ASecondImportRemovesDuplicatesWhenItEntersTheTable) {
+    const std::string lines = "第二码+1=下期杀第二\n第二码+1=下期杀第二\n第二码+2=下期杀第二\n";
+    importFormulaText(store.db(), dir.path(), lines, 1, killFlag);
+    EXPECT_EQ(rows(2).size(), 3u);
+    importFormulaText(store.db(), dir.path(), lines, 1, killFlag);
+    // Entering 第二 from 第一 rebuilds it without duplicates, then the file's lines are appended.
+    const auto two = rows(2);
+    ASSERT_EQ(two.size(), 5u);
+    EXPECT_EQ(two[0].gongshi, "L2A+1");
+    EXPECT_EQ(two[1].gongshi, "L2A+2");
+    EXPECT_EQ(two[4].idx, 5);
+}
+
+TEST_F(FormulaEntry, AFailureInTheMiddleOfARebuildLeavesEveryTableAsBefore) {
+    importFormulaText(store.db(), dir.path(), "第二码+1=下期杀第二\n第二码+1=下期杀第二\n", 2, killFlag);
+    ASSERT_EQ(rows(2).size(), 2u);
+    for (const char* failing : {"distinct copy", "drop", "recreate", "renumber"}) {
+        auto hook = [&](std::string_view step) {
+            if (step == failing)
+                throw std::runtime_error("power cut");
+        };
+        EXPECT_THROW(importFormulaText(store.db(), dir.path(), "第三码=下期杀第三\n第二码+5=下期杀第二\n", 1,
+                                       killFlag, hook),
+                     std::runtime_error)
+            << failing;
+        EXPECT_EQ(rows(2).size(), 2u) << failing;
+        EXPECT_TRUE(rows(3).empty()) << failing;
+        EXPECT_FALSE(store.db().tableExists("Tmp")) << failing;
+    }
+}
+
+} // namespace
+} // namespace kestrel
