@@ -15,12 +15,12 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace kestrel::ui {
 
 CommandPanel::CommandPanel(UrlOpener& urlOpener, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QHBoxLayout>(this);
     layout->addWidget(makeCalculation());
     layout->addWidget(makePeriodResults(), 1);
     layout->addWidget(makeWindows());
@@ -29,34 +29,27 @@ CommandPanel::CommandPanel(UrlOpener& urlOpener, QWidget* parent) : QWidget(pare
 
 QWidget* CommandPanel::makeCalculation() {
     auto* box = new QWidget(this);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QGridLayout>(box);
 
-    auto* choice = new QGroupBox(QStringLiteral("计算/验算选择"), box);
-    auto* choiceLayout = new QGridLayout(choice);
-    QRadioButton* next = makeOption("Option5_0", QStringLiteral("计算下期结果"), choice);
-    next->setToolTip(QStringLiteral("现存历史号码的下一期"));
-    next->setChecked(true);
-    QRadioButton* past = makeOption("Option5_1", QStringLiteral("验证历史结果"), choice);
-    past->setToolTip(QStringLiteral("验算指定期下期结果"));
-    markLater(next);
-    markLater(past);
-    choiceLayout->addWidget(next, 0, 0);
-    choiceLayout->addWidget(past, 1, 0);
-    choiceLayout->addWidget(makeField("Text3", QStringLiteral("2007001"), choice), 1, 1);
+    const OptionPair choice = makeOptionPair(QStringLiteral("计算/验算选择"), {"Option5_0", "计算下期结果"},
+                                             {"Option5_1", "验证历史结果"}, Qt::Vertical, box);
+    choice.first->setToolTip(QStringLiteral("现存历史号码的下一期"));
+    choice.second->setToolTip(QStringLiteral("验算指定期下期结果"));
+    markLater(choice.first);
+    markLater(choice.second);
+    static_cast<QGridLayout*>(choice.frame->layout())
+        ->addWidget(makeField("Text3", QStringLiteral("2007001"), choice.frame), 1, 1);
 
-    auto* method = new QGroupBox(QStringLiteral("计算方法"), box);
-    auto* methodLayout = new QVBoxLayout(method);
-    bestMethod_ = makeOption("Option6_0", QStringLiteral("最优公式法"), method);
-    selectedMethod_ = makeOption("Option6_1", QStringLiteral("计算选中公式"), method);
-    methodLayout->addWidget(bestMethod_);
-    methodLayout->addWidget(selectedMethod_);
+    const OptionPair method = makeOptionPair(QStringLiteral("计算方法"), {"Option6_0", "最优公式法"},
+                                             {"Option6_1", "计算选中公式"}, Qt::Vertical, box);
+    bestMethod_ = method.first;
+    selectedMethod_ = method.second;
 
     QPushButton* calculate = makeButton("Command23", QStringLiteral("计算公式(&C)"), box);
     markLater(calculate);
 
-    layout->addWidget(choice, 0, 0);
-    layout->addWidget(method, 0, 1);
+    layout->addWidget(choice.frame, 0, 0);
+    layout->addWidget(method.frame, 0, 1);
     layout->addWidget(calculate, 1, 0, 1, 2);
     return box;
 }
@@ -70,8 +63,7 @@ QWidget* CommandPanel::makePeriodResults() {
     pages->setObjectName(QStringLiteral("HScroll1"));
     QPushButton* list = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
     QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
-    for (QWidget* control : {static_cast<QWidget*>(check), static_cast<QWidget*>(pages), static_cast<QWidget*>(list),
-                             static_cast<QWidget*>(excel)})
+    for (QWidget* control : std::initializer_list<QWidget*>{check, pages, list, excel})
         markLater(control);
     layout->addWidget(check, 0, 0, 1, 2);
     layout->addWidget(pages, 1, 0, 1, 2);

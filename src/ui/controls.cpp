@@ -1,6 +1,8 @@
 #include "ui/controls.h"
 
 #include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +38,18 @@ QRadioButton* makeOption(const QString& objectName, const QString& caption, QWid
 
 QLineEdit* makeField(const QString& objectName, const QString& text, QWidget* parent) {
     return named(new QLineEdit(text, parent), objectName);
+}
+
+OptionPair makeOptionPair(const QString& title, const Command& first, const Command& second,
+                          Qt::Orientation orientation, QWidget* parent) {
+    auto* frame = new QGroupBox(title, parent);
+    auto* layout = new QGridLayout(frame);
+    OptionPair pair{frame, makeOption(QString::fromLatin1(first.objectName), QString::fromUtf8(first.caption), frame),
+                    makeOption(QString::fromLatin1(second.objectName), QString::fromUtf8(second.caption), frame)};
+    pair.first->setChecked(true);
+    layout->addWidget(pair.first, 0, 0);
+    layout->addWidget(pair.second, orientation == Qt::Vertical ? 1 : 0, orientation == Qt::Vertical ? 0 : 1);
+    return pair;
 }
 
 void markLater(QWidget* control) {

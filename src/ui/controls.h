@@ -3,9 +3,11 @@
 // function arrives in a later version.
 
 #include <QString>
+#include <Qt>
 #include <string_view>
 
 class QAction;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +34,23 @@ QPushButton* makeButton(const QString& objectName, const QString& caption, QWidg
 QPushButton* makeButton(const Command& command, QWidget* parent = nullptr);
 QRadioButton* makeOption(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
 QLineEdit* makeField(const QString& objectName, const QString& text, QWidget* parent = nullptr);
+
+// A titled frame with two options, the first one chosen. Its layout is a grid, so that a field
+// may join the options.
+struct OptionPair {
+    QGroupBox* frame;
+    QRadioButton* first;
+    QRadioButton* second;
+};
+OptionPair makeOptionPair(const QString& title, const Command& first, const Command& second,
+                          Qt::Orientation orientation, QWidget* parent);
+
+// A layout without margins, for a plain group of controls inside a panel.
+template <typename Layout> Layout* flatLayout(QWidget* owner) {
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
 
 // Disables the control and says in its tooltip that it comes in a later version.
 void markLater(QWidget* control);

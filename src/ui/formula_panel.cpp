@@ -30,8 +30,7 @@ FormulaPanel::FormulaPanel(QWidget* parent) : QWidget(parent) {
     list_->setColumnTwips(FormulaListModel::columnTwips());
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QVBoxLayout>(this);
     layout->addWidget(makeSelectors());
     layout->addWidget(tabStrip_);
     layout->addWidget(list_, 1);
@@ -40,8 +39,7 @@ FormulaPanel::FormulaPanel(QWidget* parent) : QWidget(parent) {
 
 QWidget* FormulaPanel::makeSelectors() {
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QHBoxLayout>(row);
 
     auto* positions = new QGroupBox(QStringLiteral("位数选择"), row);
     auto* positionLayout = new QHBoxLayout(positions);
@@ -53,24 +51,20 @@ QWidget* FormulaPanel::makeSelectors() {
     }
     positions_[0]->setChecked(true);
 
-    auto* sense = new QGroupBox(QStringLiteral("生杀"), row);
-    auto* senseLayout = new QHBoxLayout(sense);
-    kill_ = makeOption("Option2_0", QStringLiteral("杀"), sense);
-    keep_ = makeOption("Option2_1", QStringLiteral("生"), sense);
-    kill_->setChecked(true);
-    senseLayout->addWidget(kill_);
-    senseLayout->addWidget(keep_);
+    const OptionPair sense =
+        makeOptionPair(QStringLiteral("生杀"), {"Option2_0", "杀"}, {"Option2_1", "生"}, Qt::Horizontal, row);
+    kill_ = sense.first;
+    keep_ = sense.second;
 
     layout->addWidget(positions);
-    layout->addWidget(sense);
+    layout->addWidget(sense.frame);
     layout->addStretch(1);
     return row;
 }
 
 QWidget* FormulaPanel::makeCommands() {
     auto* box = new QWidget(this);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QGridLayout>(box);
 
     input_ = makeField("Text2", QString(), box);
     layout->addWidget(input_, 0, 0, 1, 3);

@@ -20,8 +20,7 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     grid_->fitWidthToColumns();
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QVBoxLayout>(this);
     layout->addWidget(grid_, 1);
     layout->addWidget(makeEntryRow());
     layout->addWidget(makeCommands());
@@ -29,8 +28,7 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
 
 QWidget* HistoryPanel::makeEntryRow() {
     auto* box = new QWidget(this);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QGridLayout>(box);
     layout->addWidget(new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box), 0, 0, 1, 6);
 
     period_ = makeField("Text1", QStringLiteral("2007001"), box);
@@ -56,8 +54,7 @@ QWidget* HistoryPanel::makeEntryRow() {
 
 QWidget* HistoryPanel::makeCommands() {
     auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = flatLayout<QVBoxLayout>(box);
     QPushButton* online = makeButton("Command21", QStringLiteral("开奖历史号在线更新(&O)"), box);
     online->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
     for (QPushButton* button : {online, makeButton("Command3", QStringLiteral("删除最后历史(&D)"), box),

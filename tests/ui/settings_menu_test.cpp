@@ -96,34 +96,41 @@ TEST_F(SettingsMenuTest, StoredSettingsAreAppliedAtStartUp) {
 
 TEST_F(SettingsMenuTest, EachCommandSavesItsKeyAndMovesItsCheckMark) {
     MainWindow& w = start();
-    trigger("mnuXianshiDangqi");
-    EXPECT_EQ(stored(key::kShowInCurrent), "True");
-    EXPECT_EQ(w.settings().current().resultColumn(), "Canshu");
-    EXPECT_TRUE(checked("mnuXianshiDangqi"));
-    EXPECT_FALSE(checked("mnuXianshiXiaqi"));
-    trigger("mnuXianshiXiaqi");
-    EXPECT_EQ(stored(key::kShowInCurrent), "False");
-    EXPECT_FALSE(checked("mnuXianshiDangqi"));
-
-    trigger("mnuSyBq");
-    EXPECT_EQ(stored(key::kExcludeCurrent), "False");
-    EXPECT_FALSE(checked("mnuSyBq"));
-    trigger("mnuSyBq");
-    EXPECT_EQ(stored(key::kExcludeCurrent), "True");
-    EXPECT_TRUE(checked("mnuSyBq"));
-
-    // The weighted flag changes the list header only when the list is next rebuilt.
-    trigger("mnuZqlJq");
-    EXPECT_EQ(stored(key::kWeighted), "False");
-    EXPECT_FALSE(checked("mnuZqlJq"));
-    EXPECT_EQ(rateHeader(), "正确率（加权算法）");
-    w.refresh();
-    EXPECT_EQ(rateHeader(), "正确率");
+    struct Step {
+        const char* action;
+        const char* key;
+        const char* stored;
+        const char* mark; // an entry whose check mark the command sets
+        bool checked;
+    };
+    const Step steps[] = {
+        {"mnuXianshiDangqi", key::kShowInCurrent, "True", "mnuXianshiXiaqi", false},
+        {"mnuXianshiDangqi", key::kShowInCurrent, "True", "mnuXianshiDangqi", true},
+        {"mnuXianshiXiaqi", key::kShowInCurrent, "False", "mnuXianshiDangqi", false},
+        {"mnuSyBq", key::kExcludeCurrent, "False", "mnuSyBq", false},
+        {"mnuSyBq", key::kExcludeCurrent, "True", "mnuSyBq", true},
+        {"mnuZqlJq", key::kWeighted, "False", "mnuZqlJq", false},
+        {"mnuZqlJq", key::kWeighted, "True", "mnuZqlJq", true},
+    };
+    for (const Step& s : steps) {
+        trigger(s.action);
+        EXPECT_EQ(stored(s.key), s.stored) << s.action;
+        EXPECT_EQ(checked(s.mark), s.checked) << s.action << " " << s.mark;
+    }
+    EXPECT_EQ(w.settings().current().resultColumn(), "PreCanshu");
 
     find<QRadioButton>("Option6_0")->click();
     EXPECT_EQ(stored(key::kSelectedMethod), "False");
     find<QRadioButton>("Option6_1")->click();
     EXPECT_EQ(stored(key::kSelectedMethod), "True");
+}
+
+TEST_F(SettingsMenuTest, WeightedRateChangesTheListHeaderAtTheNextRebuild) {
+    MainWindow& w = start();
+    trigger("mnuZqlJq");
+    EXPECT_EQ(rateHeader(), "正确率（加权算法）");
+    w.refresh();
+    EXPECT_EQ(rateHeader(), "正确率");
 }
 
 TEST_F(SettingsMenuTest, ChoosingAWindowEntryChecksOnlyItAndAsksForEvaluation) {
