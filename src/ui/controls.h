@@ -8,7 +8,6 @@
 
 class QAction;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
