@@ -15,6 +15,13 @@ const std::vector<Command>& commands() {
         {"history delete-last", "[N]", "删除最后N期历史号码（默认1期）", runHistoryDeleteLast},
         {"history delete-after", "K", "删除期号K之后的所有历史号码（保留到K期）", runHistoryDeleteAfter},
         {"history next", "", "以CSV输出下一期期号和最后一期期号", runHistoryNext},
+        {"formula add", "--position P [--kill|--keep] LINE", "按输入规则添加一条公式（括号式用--kill/--keep定生杀）",
+         runFormulaAdd},
+        {"formula import", "[--position P] FILE", "读取公式文本文件（UTF-8或GBK）", runFormulaImport},
+        {"formula list", "--position P", "以CSV列出一类公式及其保存的统计", runFormulaList},
+        {"formula export", "[--position P]", "公式中文导出（不带--position时导出所有类）", runFormulaExport},
+        {"formula delete", "--position P --idx I", "删除一条公式", runFormulaDelete},
+        {"formula clear", "", "清空所有类别的公式", runFormulaClear},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

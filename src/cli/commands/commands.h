@@ -14,5 +14,11 @@ void runHistoryNext(Context& context);
 void runHistoryExport(Context& context);
 void runHistoryImport(Context& context);
 void runDemo(Context& context);
+void runFormulaAdd(Context& context);
+void runFormulaImport(Context& context);
+void runFormulaList(Context& context);
+void runFormulaExport(Context& context);
+void runFormulaDelete(Context& context);
+void runFormulaClear(Context& context);
 
 } // namespace kestrel::cli

@@ -12,7 +12,7 @@ namespace kestrel {
 
 inline constexpr std::string_view kExportTitleLine = "本组公式由《11选5Quillmark》软件搜索而来";
 inline constexpr std::string_view kExportContactLines[] = {
-    "软件下载：请使用软件主窗口的“使用说明文档下载(&L)”按钮获取最新版本和使用说明",
+    "软件下载：请使用软件主窗口的“使用说明文档下载”按钮获取最新版本和使用说明",
     "联系方式：单机软件，所有历史号码和公式只保存在您自己的电脑上",
 };
 inline constexpr std::string_view kExportCredit = "以上公式由《11选5Quillmark》软件导出";

@@ -1,0 +1,132 @@
+// The formula-book verbs: add, import, list, export, delete, clear.
+
+#include "cli/command.h"
+#include "cli/commands/commands.h"
+#include "cli/csv.h"
+#include "core/evaluate/category_export.h"
+#include "core/formula/formula_book.h"
+#include "core/formula/formula_entry.h"
+#include "core/formula/formula_table.h"
+#include "core/history/period_numbers.h"
+#include "core/store/settings.h"
+#include "core/store/store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace kestrel::cli {
+namespace {
+
+// --position P, 1..5; 0 when absent and not required.
+int positionOption(Args& args, bool required) {
+    const int position = args.intOption("--position", 0, 1, kPositionCount);
+    if (position == 0 && required)
+        throw UsageError("缺少 --position");
+    return position;
+}
+
+std::int32_t nextPeriod(const Store& store) {
+    return QihaoXianshi(store.history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
+}
+
+std::string rateField(const std::optional<FormulaScore>& score) {
+    if (!score)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(score->rate));
+    return text;
+}
+
+std::string optionalField(const std::optional<FormulaScore>& score, int FormulaScore::*field) {
+    return score ? std::to_string((*score).*field) : std::string();
+}
+
+} // namespace
+
+void runFormulaAdd(Context& context) {
+    Args& args = context.args;
+    const int position = positionOption(args, true);
+    const bool keep = args.flag("--keep");
+    const bool kill = args.flag("--kill");
+    if (keep && kill)
+        throw UsageError("--kill 和 --keep 只能选一个");
+    const std::string line = args.finish(1, 1).front();
+    bool killFlag = !keep;
+    const TypedEntryResult result = addTypedFormula(context.store().db(), position, line, killFlag);
+    if (result.refusal)
+        throw CommandError(result.refusal->title + "：" + result.refusal->message);
+    context.out << "已添加公式到" << positionOrdinal(position) << "类，序号" << *result.stored->idx << '\n';
+}
+
+void runFormulaImport(Context& context) {
+    const int position = std::max(1, positionOption(context.args, false));
+    const std::string file = context.args.finish(1, 1).front();
+    bool killFlag = true;
+    ImportReport report;
+    try {
+        report = importFormulaFile(context.store().db(), context.dataDir, file, position, killFlag);
+    } catch (const std::runtime_error& e) {
+        throw CommandError(e.what());
+    }
+    context.out << "已导入" << report.stored << "条公式，无法识别" << report.rejected.size() << "条\n";
+    context.out << "无法识别的公式：" << report.rejectedFile.string() << '\n';
+}
+
+void runFormulaList(Context& context) {
+    const int position = positionOption(context.args, true);
+    context.args.finish(0, 0);
+    CsvWriter csv(context.out);
+    csv.row({"idx", "kill", "gongshi", "gongshiCN", "sglGsRate", "intGsErrCon", "intGsTrueCon", "intGsErrLst",
+             "intGsTrueLst"});
+    for (const FormulaRecord& f : loadFormulas(context.store().db(), position)) {
+        csv.field(f.idx ? std::to_string(*f.idx) : std::string()).field(f.kill).field(f.gongshi).field(f.gongshiCN);
+        csv.field(rateField(f.score));
+        for (int FormulaScore::*field : {&FormulaScore::longestWrong, &FormulaScore::longestRight,
+                                         &FormulaScore::lastWrong, &FormulaScore::lastRight})
+            csv.field(optionalField(f.score, field));
+        csv.endRow();
+    }
+}
+
+void runFormulaExport(Context& context) {
+    const int position = positionOption(context.args, false);
+    context.args.finish(0, 0);
+    Store& store = context.store();
+    std::vector<ExportLine> lines;
+    if (position != 0) {
+        lines = storedExportLines(store.db(), position);
+    } else {
+        const Settings settings = loadSettings(context.settings);
+        const HistoryHandle history = HistorySnapshot::build(store.history());
+        for (int p = 1; p <= kPositionCount; ++p) {
+            auto category = calculatedExportLines(store.db(), history, settings, p);
+            lines.insert(lines.end(), category.begin(), category.end());
+        }
+    }
+    context.out << writeFormulaExport(context.dataDir, nextPeriod(store), lines).string() << '\n';
+}
+
+void runFormulaDelete(Context& context) {
+    const int position = positionOption(context.args, true);
+    const int idx = context.args.intOption("--idx", 0, 1, 1'000'000);
+    context.args.finish(0, 0);
+    if (idx == 0)
+        throw UsageError("缺少 --idx");
+    Store& store = context.store();
+    const int deleted = deleteFormulas(store.db(), position, {idx});
+    if (deleted == 0)
+        throw CommandError(std::string(positionOrdinal(position)) + "类没有序号为" + std::to_string(idx) + "的公式");
+    store.compact();
+    context.out << "已删除" << positionOrdinal(position) << "类第" << idx << "条公式\n";
+}
+
+void runFormulaClear(Context& context) {
+    context.args.finish(0, 0);
+    Store& store = context.store();
+    clearAllFormulas(store.db());
+    store.compact();
+    context.out << "已清空所有类别的公式\n";
+}
+
+} // namespace kestrel::cli

@@ -1,0 +1,57 @@
+#include "cli_test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrel::test {
+namespace {
+
+class FormulaCommands : public CliTest {
+protected:
+    std::string list(int position) { return run({"formula", "list", "--position", std::to_string(position)}).out; }
+};
+
+TEST_F(FormulaCommands, AddListDeleteClear) {
+    ASSERT_EQ(run({"formula", "add", "--position", "3", "第一码+第二大小=下期杀第一"}).exitCode, 0);
+    ASSERT_EQ(run({"formula", "add", "--position", "3", "--keep", "[第三杀]和数个位+和数"}).exitCode, 0);
+    ASSERT_EQ(run({"formula", "add", "--position", "3", "第三码,1=下期杀第三"}).exitCode, 1);
+    EXPECT_EQ(list(3), "idx,kill,gongshi,gongshiCN,sglGsRate,intGsErrCon,intGsTrueCon,intGsErrLst,intGsTrueLst\n"
+                       "1,1,L1A+L2B,第一码+第二大小=下期杀第一,,,,,\n"
+                       "2,0,L2L+L1L,[第三杀]和数个位+和数,,,,,\n");
+
+    const CliResult missing = run({"formula", "delete", "--position", "3", "--idx", "7"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("第三类没有序号为7的公式"), std::string::npos) << missing.err;
+    ASSERT_EQ(run({"formula", "delete", "--position", "3", "--idx", "1"}).exitCode, 0);
+    const std::string remaining = list(3);
+    EXPECT_NE(remaining.find("\n1,0,L2L+L1L,"), std::string::npos) << remaining;
+    ASSERT_EQ(run({"formula", "clear"}).exitCode, 0);
+    const std::string cleared = list(3);
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\n'), 1);
+
+    EXPECT_EQ(run({"formula", "add", "第一码=下期杀第一"}).exitCode, 2); // no --position
+    EXPECT_EQ(run({"formula", "add", "--position", "6", "第一码=下期杀第一"}).exitCode, 2);
+}
+
+TEST_F(FormulaCommands, ImportReportsRejectionsAndExportWritesTheBook) {
+    std::ofstream(dir / "book.txt", std::ios::binary) << "第一码+1=下期杀第一\n第二码*1.5=下期杀第二\n第二码+2=下期生第二\n";
+    const CliResult imported = run({"formula", "import", (dir / "book.txt").string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_NE(imported.out.find("已导入2条公式，无法识别1条"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("无法识别公式.txt"), std::string::npos);
+    EXPECT_EQ(run({"formula", "import", (dir / "nothing.txt").string()}).exitCode, 1);
+
+    ASSERT_EQ(run({"history", "add", "2016001", "2016-01-01", "1", "2", "3", "4", "5"}).exitCode, 0);
+    const CliResult exported = run({"formula", "export"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out, (dir / "2016002期11选5公式.txt").string() + "\n");
+    std::ifstream in(dir / "2016002期11选5公式.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("第一码+1=下期杀第一"), std::string::npos);
+    EXPECT_NE(text.str().find("第二码+2=下期生第二"), std::string::npos);
+    EXPECT_NE(text.str().find("\r\n2————————————"), std::string::npos);
+}
+
+} // namespace
+} // namespace kestrel::test
