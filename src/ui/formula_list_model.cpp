@@ -26,10 +26,26 @@ void FormulaListModel::rebuild(std::vector<FormulaRecord> formulas, const QStrin
     beginResetModel();
     formulas_ = std::move(formulas);
     selected_.assign(formulas_.size(), true);
+    results_.assign(formulas_.size(), Result{});
     caption_ = caption;
     showChinese_ = showChinese;
     weighted_ = weighted;
     endResetModel();
+}
+
+void FormulaListModel::setResults(const std::vector<EvaluatedFormula>& evaluated) {
+    for (const EvaluatedFormula& e : evaluated) {
+        const auto row = static_cast<std::size_t>(e.ordinal - 1);
+        if (row >= results_.size())
+            continue;
+        const FormulaScore& score = e.result.statistics.score;
+        results_[row] = {QString::fromStdString(e.computedValue), QString::fromStdString(rateText(e.result.statistics)),
+                         {score.longestWrong, score.longestRight, score.lastWrong, score.lastRight}, true};
+        formulas_[row].idx = e.ordinal;
+        formulas_[row].score = score;
+    }
+    if (!formulas_.empty())
+        emit dataChanged(index(0, Value), index(rowCount() - 1, Idx), {Qt::DisplayRole});
 }
 
 std::optional<int> FormulaListModel::idxOfRow(int row) const {
@@ -79,8 +95,16 @@ QVariant FormulaListModel::display(int row, int column) const {
     case Idx:
         return f.idx ? QVariant(*f.idx) : QVariant();
     default:
-        return {}; // the value and the statistics come from the evaluation
+        break;
     }
+    const Result& r = results_[row];
+    if (!r.evaluated)
+        return {};
+    if (column == Value)
+        return r.value;
+    if (column == Rate)
+        return r.rate;
+    return r.runs[static_cast<std::size_t>(column - LongestWrong)];
 }
 
 QVariant FormulaListModel::background(int row, int column) const {

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
 #include "ui/command_panel.h"
 #include "ui/controls.h"
@@ -23,6 +24,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <thread>
 
 namespace kestrel::ui {
 namespace {
@@ -170,15 +173,28 @@ void MainWindow::rebuildHistoryGrid() {
             // The grid then shows the history as last read.
         }
         historyGrid_->setDraws(store_->history());
+        history_ = HistorySnapshot::build(store_->history());
     } else {
         historyGrid_->setDraws({});
     }
 }
 
 void MainWindow::evaluateFormulas() {
-    // Filled by the evaluation engine: evaluates every formula of the current table over the
-    // history, fills 计算值 and the statistics of the formula list and, with Check1 on, the
-    // per-period results of the history grid.
+    if (!store_)
+        return;
+    if (!history_)
+        history_ = HistorySnapshot::build(store_->history());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current());
+        options.selected = formulaList_->selection();
+        options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        const YansuanResult result = Yansuan(store_->db(), history_, options);
+        formulaList_->setResults(result.evaluated);
+    } catch (const std::exception&) {
+        // A table that cannot be evaluated or written keeps its list as it was.
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace kestrel::ui

@@ -3,6 +3,7 @@
 // of a run, hosts every command, and runs the main refresh that every change of the history or
 // the formula book ends with.
 
+#include "core/evaluate/history_snapshot.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 
@@ -56,6 +57,7 @@ private:
 
     std::optional<SettingsService> settings_; // read in its place in the start-up
     std::optional<Store> store_;
+    HistoryHandle history_; // columnar copy of the history, renewed with the history grid
     bool showChinese_ = true;
     bool killFlag_ = true;
 
