@@ -49,11 +49,10 @@ const std::vector<DrawRecord>& draws(int periods) {
     return d;
 }
 
-void runEngine(benchmark::State& state, Shape shape, int formulaCount) {
+void runEngine(benchmark::State& state, Shape shape, int formulaCount, const FormulaTask& task = fullTask()) {
     const int periods = static_cast<int>(state.range(0));
     const HistoryHandle history = HistorySnapshot::build(draws(periods));
     const std::vector<FormulaRecord> formulas = makeFormulas(shape, formulaCount);
-    const FormulaTask task = fullTask();
     for (auto _ : state) {
         std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task, 1);
         benchmark::DoNotOptimize(results.data());
@@ -69,6 +68,13 @@ void BM_EngineTenThousand(benchmark::State& state) {
 }
 void BM_EngineMixed(benchmark::State& state) {
     runEngine(state, Shape::Mixed, 1000);
+}
+// With the settings a new user has (the latest 300 periods): only those periods and the one
+// before them are evaluated, so the cost hardly grows with the history; items still count R.
+void BM_EngineDefaultWindow(benchmark::State& state) {
+    FormulaTask task;
+    task.window = StatisticsOptions{};
+    runEngine(state, Shape::Summed, 1000, task);
 }
 
 // The statement-per-formula way, on a scratch database file of the same history.
@@ -166,6 +172,7 @@ void BM_Compile(benchmark::State& state) {
 BENCHMARK(BM_Engine)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineTenThousand)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineMixed)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDefaultWindow)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlReference)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlReferenceMixed)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compile)->Arg(0)->Arg(1);
