@@ -73,29 +73,17 @@ public:
             return name(t, pos_);
         if (c == '[')
             return bracketedName(t);
-        ++pos_;
-        switch (c) {
-        case '+':
-            t.kind = Kind::Plus;
-            return t;
-        case '-':
-            t.kind = Kind::Minus;
-            return t;
-        case '*':
-            t.kind = Kind::Star;
-            return t;
-        case '/':
-            t.kind = Kind::Slash;
-            return t;
-        case '(':
-            t.kind = Kind::Open;
-            return t;
-        case ')':
-            t.kind = Kind::Close;
-            return t;
-        default:
-            throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
+        static constexpr std::pair<char, Kind> kSymbols[] = {{'+', Kind::Plus}, {'-', Kind::Minus},
+                                                             {'*', Kind::Star}, {'/', Kind::Slash},
+                                                             {'(', Kind::Open}, {')', Kind::Close}};
+        for (const auto& [symbol, kind] : kSymbols) {
+            if (c == static_cast<unsigned char>(symbol)) {
+                ++pos_;
+                t.kind = kind;
+                return t;
+            }
         }
+        throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
     }
 
 private:
