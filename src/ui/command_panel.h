@@ -21,6 +21,8 @@ public:
     QRadioButton* selectedMethodOption() const { return selectedMethod_; }
     // Command9 "软件设置(&T)".
     QPushButton* settingsButton() const { return settings_; }
+    // Command4 "公式参数对照说明(&I)".
+    QPushButton* referenceButton() const { return reference_; }
 
 private:
     QWidget* makeCalculation();
@@ -31,6 +33,7 @@ private:
     QRadioButton* bestMethod_ = nullptr;
     QRadioButton* selectedMethod_ = nullptr;
     QPushButton* settings_ = nullptr;
+    QPushButton* reference_ = nullptr;
 };
 
 } // namespace kestrel::ui

@@ -22,11 +22,16 @@ public:
     void setColumnTwips(std::vector<int> twips);
     // Keeps the grid wide enough to show every column of the twips layout without scrolling.
     void fitWidthToColumns();
+    // After each model reset that leaves at least `rows` rows, scrolls to the end so that the
+    // latest rows show; 0 never scrolls.
+    void setScrollToEndFrom(int rows) { scrollToEndFrom_ = rows; }
 
 private:
     void applyColumnWidths();
+    void afterReset();
 
     std::vector<int> columnTwips_;
+    int scrollToEndFrom_ = 0;
 };
 
 } // namespace kestrel::ui

@@ -4,6 +4,8 @@
 #include "core/formula/formula_table.h"
 #include "ui/command_panel.h"
 #include "ui/controls.h"
+#include "ui/formula_commands.h"
+#include "ui/formula_list_commands.h"
 #include "ui/formula_list_model.h"
 #include "ui/formula_panel.h"
 #include "ui/grid_view.h"
@@ -42,7 +44,7 @@ void popupOnRightClick(GridView* grid, QMenu* menu) {
 
 MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
                        QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent), urlOpener_(urlOpener) {
     buildWindow(urlOpener);
 
     // The attribute list is the core's fixed table; the list starts in the Chinese form on
@@ -129,8 +131,19 @@ void MainWindow::connectCommands() {
                 [this] { settings_->setSelectedMethod(commandPanel_->selectedMethodOption()->isChecked()); });
     for (QRadioButton* sense : {formulaPanel_->killOption(), formulaPanel_->keepOption()})
         connect(sense, &QRadioButton::clicked, this, [this] { killFlag_ = formulaPanel_->killOption()->isChecked(); });
-    popupOnRightClick(formulaPanel_->list(), manageMenu_);
     popupOnRightClick(historyPanel_->grid(), historyMenu_);
+    new FormulaCommands(*this);
+    new FormulaListCommands(*this);
+}
+
+void MainWindow::setKillFlag(bool kill) {
+    killFlag_ = kill;
+    (kill ? formulaPanel_->killOption() : formulaPanel_->keepOption())->setChecked(true);
+}
+
+void MainWindow::setShowChinese(bool showChinese) {
+    showChinese_ = showChinese;
+    formulaList_->setShowChinese(showChinese);
 }
 
 void MainWindow::showNextPeriod() {
@@ -138,12 +151,14 @@ void MainWindow::showNextPeriod() {
     // with manual draw entry. Until then both fields keep their text, as with an empty history.
 }
 
-void MainWindow::refresh() {
+void MainWindow::refresh(std::optional<SelectionFlags> keptSelection) {
     // The grid is held still, not hidden, while it is rebuilt: hiding it would take the keyboard
     // focus (and with it the wheel) away from it.
     GridView* grid = historyPanel_->grid();
     grid->setUpdatesEnabled(false);
     rebuildFormulaList();
+    if (keptSelection)
+        formulaList_->setFlags(std::move(*keptSelection));
     rebuildHistoryGrid();
     evaluateFormulas();
     grid->setUpdatesEnabled(true);
