@@ -29,6 +29,9 @@ FormulaPanel::FormulaPanel(QWidget* parent) : QWidget(parent) {
     list_->setColumnTwips(FormulaListModel::columnTwips());
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setScrollToEndFrom(30);
+    // The cells' own colours carry the state (blue 序号, green equal values): a selection
+    // highlight would paint over the very cell just clicked. The current cell keeps its frame.
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
 
     auto* layout = flatLayout<QVBoxLayout>(this);
     layout->addWidget(makeSelectors());

@@ -11,6 +11,9 @@ namespace kestrel::ui {
 constexpr int twipsToPixels(int twips) {
     return twips / 15;
 }
+constexpr int pixelsToTwips(int pixels) {
+    return pixels * 15;
+}
 
 class GridView : public QTableView {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kestrel::ui {
 
@@ -19,7 +20,12 @@ ReferenceWindow::ReferenceWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     grid_->setObjectName(QStringLiteral("ReferenceGrid"));
     model_ = new ReferenceModel(this);
     grid_->setModel(model_);
-    grid_->setColumnTwips(ReferenceModel::columnTwips());
+    std::vector<int> twips = ReferenceModel::columnTwips();
+    // The position columns hold values up to 2^15 (2指数方): wide enough for five digits.
+    const int fiveDigits = pixelsToTwips(grid_->fontMetrics().horizontalAdvance(QStringLiteral("32768")) + 12);
+    for (int column = 1; column <= kPositionCount; ++column)
+        twips[column] = std::max(twips[column], fiveDigits);
+    grid_->setColumnTwips(std::move(twips));
     grid_->fitWidthToColumns();
     connect(grid_, &QAbstractItemView::clicked, this, &ReferenceWindow::copyCell);
 

@@ -120,7 +120,9 @@ TEST_F(ReferenceWindowTest, WithAnEmptyHistoryShowsLabelsAndHeadersOnly) {
     }
     GridView* grid = reference->grid();
     EXPECT_EQ(grid->columnWidth(0), 2000 / 15);
-    EXPECT_EQ(grid->columnWidth(1), 600 / 15);
+    // At least the layout's width, and five digits (2^14, 2^15) are never elided.
+    EXPECT_GE(grid->columnWidth(1), 600 / 15);
+    EXPECT_GT(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance("32768") + 6);
     EXPECT_EQ(grid->columnWidth(6), 800 / 15);
 }
 
