@@ -1,5 +1,6 @@
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
+#include "core/store/text_file.h"
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
 #include "ui/file_dialog.h"
@@ -15,22 +16,13 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 
 namespace kestrel::ui::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
+void writeFileText(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    writeFileBytes(path, bytes);
 }
 
 int occurrences(const std::string& text, const std::string& part) {
@@ -140,10 +132,10 @@ TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
     seedFormulas(1, {"L1A"});
     start();
     const std::filesystem::path file = dir / "公式文本" / "新公式.TXT";
-    writeFile(file, "第一码+第二码=下期生第二\r\n"
-                    "[第二杀]第三码+1\r\n"
-                    "第一尾数+第二码=下期杀第三\r\n"
-                    "第四码*2=下期杀第三　　连准：3期\r\n");
+    writeFileText(file, "第一码+第二码=下期生第二\r\n"
+                        "[第二杀]第三码+1\r\n"
+                        "第一尾数+第二码=下期杀第三\r\n"
+                        "第四码*2=下期杀第三　　连准：3期\r\n");
     FileDialog::setNextAnswer(QString::fromStdString(file.string()));
     MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
     click("Command10");
@@ -170,7 +162,7 @@ TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
     EXPECT_EQ(MessageBox::shown()[0].text, "公式文本文件中含有无法识别公式，是否查看这些公式？");
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), (dir / "无法识别公式.txt").string());
-    EXPECT_EQ(readFile(dir / "无法识别公式.txt"), "L1尾数+L2A\r\n") << "the translated expression";
+    EXPECT_EQ(readFileBytes(dir / "无法识别公式.txt"), "L1尾数+L2A\r\n") << "the translated expression";
 }
 
 TEST_F(FormulaCommandsTest, ImportStopsOnCancelOrAnotherKindOfFileAndReportsAnUnreadableFile) {
@@ -182,11 +174,11 @@ TEST_F(FormulaCommandsTest, ImportStopsOnCancelOrAnotherKindOfFileAndReportsAnUn
         QStringList messages; // texts the command shows
         int opened;           // files opened by the viewer
     };
-    writeFile(rejected, "第一尾数=下期杀第一\n");
+    writeFileText(rejected, "第一尾数=下期杀第一\n");
     const Case cases[] = {
         {QString(), {}, 0},                                        // dialog cancelled
         {QString::fromStdString((dir / "a.csv").string()), {}, 0}, // not a text file: silent
-        {QString::fromStdString((dir / "missing.txt").string()), {"无法读取公式文本文件"}, 0},
+        {QString::fromStdString((dir / "missing.txt").string()), {"无法读取文件"}, 0},
         {QString::fromStdString(rejected.string()), {"是否查看这些公式"}, 0}, // the question cancelled
     };
     for (const Case& c : cases) {
@@ -234,7 +226,7 @@ TEST_F(FormulaCommandsTest, ExportsAreNamedAfterTheNextPeriodAndOpened) {
 
     click("Command20"); // the current category
     ASSERT_TRUE(std::filesystem::exists(file));
-    std::string text = readFile(file);
+    std::string text = readFileBytes(file);
     EXPECT_EQ(occurrences(text, "连准："), 2);
     EXPECT_NE(text.find("L3B=下期杀2"), std::string::npos);
     ASSERT_EQ(opener.opened.size(), 1);
@@ -243,7 +235,7 @@ TEST_F(FormulaCommandsTest, ExportsAreNamedAfterTheNextPeriodAndOpened) {
     tabs()->setCurrentIndex(1);
     find<QRadioButton>("optXing4")->click();
     click("Command11"); // every category, in the Chinese form
-    text = readFile(file);
+    text = readFileBytes(file);
     EXPECT_EQ(occurrences(text, "连准："), 3);
     EXPECT_NE(text.find("L4A=下期杀1"), std::string::npos);
     EXPECT_EQ(tabs()->currentIndex(), 0);
