@@ -39,8 +39,10 @@ void FormulaListModel::setResults(const std::vector<EvaluatedFormula>& evaluated
         if (row >= results_.size())
             continue;
         const FormulaScore& score = e.result.statistics.score;
-        results_[row] = {QString::fromStdString(e.computedValue), QString::fromStdString(rateText(e.result.statistics)),
-                         {score.longestWrong, score.longestRight, score.lastWrong, score.lastRight}, true};
+        results_[row] = {QString::fromStdString(e.computedValue),
+                         QString::fromStdString(rateText(e.result.statistics)),
+                         {score.longestWrong, score.longestRight, score.lastWrong, score.lastRight},
+                         true};
         formulas_[row].idx = e.ordinal;
         formulas_[row].score = score;
     }

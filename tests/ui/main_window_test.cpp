@@ -134,15 +134,14 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
                          Tip{"Option5_1", "验算指定期下期结果"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later :
-         {"optXing2", "TabStrip1", "Command1", "Command10", "cmdGsgx", "Command2", "Command23", "Command12", "HScroll1",
-          "cmdDcexl", "Check1", "Command21", "Command3", "cmdLsdcTxt", "Command22", "Command7", "Command4"}) {
+    for (const char* later : {"optXing2", "TabStrip1", "Command1", "Command10", "cmdGsgx", "Command2", "Command23",
+                              "Command12", "HScroll1", "cmdDcexl", "Command21", "Command22", "Command7", "Command4"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
     }
     for (const char* live : {"Command9", "Command18", "Command139", "Command6", "Option6_0", "Option6_1", "Option2_0",
-                             "Option2_1", "Text1", "Text4", "txtIpt1"})
+                             "Option2_1", "Text1", "Text4", "txtIpt1", "Check1", "Command3", "cmdLsdcTxt"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
 }
 
@@ -225,7 +224,7 @@ TEST_F(MainWindowTest, AnUnreadableDatabaseIsReportedAndTheWindowOpensEmpty) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
-TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesForLaterVersions) {
+TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesAndOnlyTheLiveOnesAreEnabled) {
     start();
     struct Menu {
         const char* objectName;
@@ -244,9 +243,12 @@ TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesForLaterVersions) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), QString::fromUtf8(m.title));
         EXPECT_EQ(menuCaptions(menu), m.captions);
-        for (QAction* action : menu->actions())
-            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     }
+    for (QAction* action : find<QMenu>("mnuGuanli")->actions())
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(find<QAction>("mnuDcls")->isEnabled()); // the spreadsheet export comes later
+    for (const char* live : {"mnuDlzd", "mnuEszhzd"})
+        EXPECT_TRUE(find<QAction>(live)->isEnabled()) << live;
     for (const char* name : {"mnuDcls", "mnuDlzd", "mnuEszhzd"})
         EXPECT_NE(window->findChild<QAction*>(name), nullptr) << name;
 }
