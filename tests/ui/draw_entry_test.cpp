@@ -6,7 +6,6 @@
 #include "ui/history_grid_model.h"
 #include "ui/message_box.h"
 
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 

@@ -5,12 +5,11 @@
 #include "support/history_builder.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 namespace kestrel::ui::test {
 
-void HistoryWindowTest::seed(std::initializer_list<DrawNumbers> draws, std::int32_t firstPeriod) {
+void HistoryWindowTest::seed(const std::vector<DrawNumbers>& draws, std::int32_t firstPeriod) {
     kestrel::test::HistoryBuilder builder(firstPeriod);
     for (const DrawNumbers& d : draws)
         builder.add(d);

@@ -5,18 +5,16 @@
 #include "core/history/draw_record.h"
 #include "main_window_fixture.h"
 
+#include <QLineEdit>
 #include <QString>
-#include <initializer_list>
 #include <vector>
-
-class QLineEdit;
 
 namespace kestrel::ui::test {
 
 class HistoryWindowTest : public MainWindowTest {
 protected:
     // Stores draws with consecutive periods from firstPeriod into the data directory.
-    void seed(std::initializer_list<DrawNumbers> draws, std::int32_t firstPeriod = 2007001);
+    void seed(const std::vector<DrawNumbers>& draws, std::int32_t firstPeriod = 2007001);
     void seedRandom(int count, std::int32_t firstPeriod = 2007001);
     // Adds a formula of position 1 to the data directory's formula book.
     void addFormula(const char* gongshi, bool kill);
