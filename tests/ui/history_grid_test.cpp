@@ -108,8 +108,10 @@ TEST_F(HistoryGridTest, TheOptionSetsThePageScrollBarByPagesOf500Formulas) {
     };
     int stored = 0;
     for (const Page& p : {Page{0, 1}, Page{1, 1}, Page{500, 1}, Page{501, 501}}) {
+        Transaction adding(w.store()->db());
         for (; stored < p.formulas; ++stored)
             insertFormula(w.store()->db(), 1, {0, stored + 1, "L1A+1", "L1A+1", true, std::nullopt});
+        adding.commit();
         w.refresh();
         perPeriod()->setChecked(!perPeriod()->isChecked());
         EXPECT_EQ(pages->maximum(), p.maximum) << p.formulas;
