@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kestrel::ui {
@@ -32,8 +33,12 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
 void HistoryPanel::showLastRows() {
     // The last row comes as far up as the view goes: a view does not scroll past its end.
     const QAbstractItemModel* model = grid_->model();
-    if (model && model->rowCount() + 1 >= 30)
-        grid_->scrollToBottom();
+    if (!model || model->rowCount() + 1 < 30)
+        return;
+    grid_->scrollToBottom();
+    // Columns that came or went may show or hide the horizontal scroll bar only once the grid
+    // is laid out again, which changes the height left for rows.
+    QTimer::singleShot(0, grid_, &QTableView::scrollToBottom);
 }
 
 QWidget* HistoryPanel::makeEntryRow() {
@@ -59,6 +64,7 @@ QWidget* HistoryPanel::makeEntryRow() {
         layout->addWidget(number, 2, p);
         numbers_[p - 1] = number;
     }
+    layout->setColumnStretch(kPositionCount + 1, 1); // the row stays at the left when the panel widens
     return box;
 }
 

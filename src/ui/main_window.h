@@ -12,6 +12,7 @@
 #include <optional>
 
 class QMenu;
+class QSplitter;
 
 namespace kestrel::ui {
 
@@ -77,6 +78,7 @@ private:
     CommandPanel* commandPanel_ = nullptr;
     FormulaListModel* formulaList_ = nullptr;
     HistoryGridModel* historyGrid_ = nullptr;
+    QSplitter* views_ = nullptr;
     SettingsMenu* settingsMenu_ = nullptr;
     HistoryCommands* historyCommands_ = nullptr;
     QMenu* manageMenu_ = nullptr;
