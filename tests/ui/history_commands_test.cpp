@@ -40,6 +40,35 @@ protected:
         return periods;
     }
 
+    // One answer to a menu deletion's input box and what it leaves of five draws.
+    struct MenuCase {
+        std::optional<const char*> answer; // none: Cancel
+        std::int32_t keptThrough;
+        int compactions;
+    };
+    // Runs the menu entry on five draws once per case.
+    void runMenuDeletions(const char* action, const char* prompt, const char* proposed,
+                          std::initializer_list<MenuCase> cases) {
+        for (const MenuCase& c : cases) {
+            startWith(5);
+            answer(c.answer);
+            find<QAction>(action)->trigger();
+            const std::string what = c.answer ? *c.answer : "Cancel";
+            ASSERT_EQ(MessageBox::shown().size(), 1) << what;
+            const MessageBox::Shown& box = MessageBox::shown()[0];
+            EXPECT_EQ(box.kind, MessageBox::Kind::Input);
+            EXPECT_EQ(box.title, "删除期数");
+            EXPECT_EQ(box.text, QString::fromUtf8(prompt));
+            EXPECT_EQ(box.proposed, proposed);
+            EXPECT_EQ(storedPeriods(), periodsThrough(c.keptThrough)) << what;
+            EXPECT_EQ(window->historyGrid().rowCount(), static_cast<int>(c.keptThrough - 2007000)) << what;
+            EXPECT_EQ(compactions, c.compactions) << what;
+            // The menu deletions leave the period fields alone.
+            EXPECT_EQ(field("Text1")->text(), "2007006");
+            EXPECT_EQ(field("Text3")->text(), "2007005");
+        }
+    }
+
     int compactions = 0;
 };
 
@@ -69,71 +98,30 @@ TEST_F(HistoryCommandsTest, DeleteLastDrawProposesTheDeletedPeriodAgain) {
 }
 
 TEST_F(HistoryCommandsTest, DeleteToAChosenPeriodKeepsThatPeriodAndCompacts) {
-    struct Case {
-        std::optional<const char*> answer; // none: Cancel
-        std::int32_t keptThrough;
-        int compactions;
-    };
-    const Case cases[] = {
-        {"2007005", 2007005, 1},    // the latest: nothing deleted
-        {"2007003", 2007003, 1},    // kept through the given period
-        {" 2007004 ", 2007004, 1},  // blanks around the number
-        {"2006999", 2007000, 1},    // below every period: all deleted
-        {"", 2007005, 0},           // no number: the command ends
-        {std::nullopt, 2007005, 0}, // Cancel
-        {"abc", 2007005, 0},        // not a number
-    };
-    for (const Case& c : cases) {
-        startWith(5);
-        answer(c.answer);
-        find<QAction>("mnuDlzd")->trigger();
-        const std::string what = c.answer ? *c.answer : "Cancel";
-        ASSERT_EQ(MessageBox::shown().size(), 1) << what;
-        const MessageBox::Shown& box = MessageBox::shown()[0];
-        EXPECT_EQ(box.kind, MessageBox::Kind::Input);
-        EXPECT_EQ(box.title, "删除期数");
-        EXPECT_EQ(box.text, "请输入需要删除到的期数(保留到该期），例如‘160121001’");
-        EXPECT_EQ(box.proposed, "2007004");
-        EXPECT_EQ(storedPeriods(), periodsThrough(c.keptThrough)) << what;
-        EXPECT_EQ(window->historyGrid().rowCount(), static_cast<int>(c.keptThrough - 2007000)) << what;
-        EXPECT_EQ(compactions, c.compactions) << what;
-        // The menu deletions leave the period fields alone.
-        EXPECT_EQ(field("Text1")->text(), "2007006");
-        EXPECT_EQ(field("Text3")->text(), "2007005");
-    }
+    runMenuDeletions("mnuDlzd", "请输入需要删除到的期数(保留到该期），例如‘160121001’", "2007004",
+                     {
+                         {"2007005", 2007005, 1},    // the latest: nothing deleted
+                         {"2007003", 2007003, 1},    // kept through the given period
+                         {" 2007004 ", 2007004, 1},  // blanks around the number
+                         {"2006999", 2007000, 1},    // below every period: all deleted
+                         {"", 2007005, 0},           // no number: the command ends
+                         {std::nullopt, 2007005, 0}, // Cancel
+                         {"abc", 2007005, 0},        // not a number
+                     });
 }
 
 TEST_F(HistoryCommandsTest, DeleteTheLastNDrawsAndCompact) {
-    struct Case {
-        std::optional<const char*> answer;
-        std::int32_t keptThrough;
-        int compactions;
-    };
-    const Case cases[] = {
-        {"1", 2007004, 1},          // the latest draw
-        {"3", 2007002, 1},          // the latest three
-        {"10", 2007000, 1},         // more than stored: all deleted
-        {"-2", 2007005, 1},         // negative: nothing deleted, still compacted
-        {"0", 2007005, 0},          // zero ends the command
-        {"", 2007005, 0},           // no number
-        {std::nullopt, 2007005, 0}, // Cancel
-        {"x", 2007005, 0},          // not a number
-    };
-    for (const Case& c : cases) {
-        startWith(5);
-        answer(c.answer);
-        find<QAction>("mnuEszhzd")->trigger();
-        const std::string what = c.answer ? *c.answer : "Cancel";
-        ASSERT_EQ(MessageBox::shown().size(), 1) << what;
-        const MessageBox::Shown& box = MessageBox::shown()[0];
-        EXPECT_EQ(box.title, "删除期数");
-        EXPECT_EQ(box.text, "请输入需要删除最后多少期历史号码（例如输入3，那么就将删除最后的3期历史号码）");
-        EXPECT_EQ(box.proposed, "1");
-        EXPECT_EQ(storedPeriods(), periodsThrough(c.keptThrough)) << what;
-        EXPECT_EQ(window->historyGrid().rowCount(), static_cast<int>(c.keptThrough - 2007000)) << what;
-        EXPECT_EQ(compactions, c.compactions) << what;
-        EXPECT_EQ(field("Text1")->text(), "2007006");
-    }
+    runMenuDeletions("mnuEszhzd", "请输入需要删除最后多少期历史号码（例如输入3，那么就将删除最后的3期历史号码）", "1",
+                     {
+                         {"1", 2007004, 1},          // the latest draw
+                         {"3", 2007002, 1},          // the latest three
+                         {"10", 2007000, 1},         // more than stored: all deleted
+                         {"-2", 2007005, 1},         // negative: nothing deleted, still compacted
+                         {"0", 2007005, 0},          // zero ends the command
+                         {"", 2007005, 0},           // no number
+                         {std::nullopt, 2007005, 0}, // Cancel
+                         {"x", 2007005, 0},          // not a number
+                     });
 }
 
 TEST_F(HistoryCommandsTest, AFailedCompactionIsReportedAndTheDeletionStands) {
