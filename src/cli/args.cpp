@@ -1,21 +1,13 @@
 #include "cli/args.h"
 
 #include "cli/command.h"
+#include "core/history/draw_input.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace kestrel::cli {
 
-std::optional<long long> parseInteger(std::string_view text) {
-    long long value = 0;
-    if (text.empty())
-        return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
+std::optional<long long> parseInteger(std::string_view text) { return parseWholeNumber(text); }
 
 bool Args::flag(std::string_view name) {
     auto it = std::find(args_.begin(), args_.end(), name);

@@ -22,6 +22,11 @@ const std::vector<Command>& commands() {
         {"formula export", "[--position P]", "公式中文导出（不带--position时导出所有类）", runFormulaExport},
         {"formula delete", "--position P --idx I", "删除一条公式", runFormulaDelete},
         {"formula clear", "", "清空所有类别的公式", runFormulaClear},
+        {"formula parse", "LINE [--import]",
+         "以CSV输出一行公式的存储式、生杀、类别和字符检查结果（--import按读取文本的规则）", runFormulaParse},
+        {"values", "[--position P] [--keep] EXPR", "以CSV输出一个公式在每一期的值、上期值、预测号码和对错", runValues},
+        {"eval", "--position P [--window N] [--exclude-current|--include-current] [--weighted|--unweighted]",
+         "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

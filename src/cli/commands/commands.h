@@ -20,5 +20,8 @@ void runFormulaList(Context& context);
 void runFormulaExport(Context& context);
 void runFormulaDelete(Context& context);
 void runFormulaClear(Context& context);
+void runFormulaParse(Context& context);
+void runValues(Context& context);
+void runEval(Context& context);
 
 } // namespace kestrel::cli

@@ -3,22 +3,21 @@
 #include "cli/refuse.h"
 #include "core/history/history_text.h"
 #include "core/store/store.h"
+#include "core/store/text_file.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 namespace kestrel::cli {
 
 void runHistoryImport(Context& context) {
     const std::string file = context.args.finish(1, 1).front();
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw CommandError("无法读取文件 " + file);
-    std::ostringstream text;
-    text << in.rdbuf();
-
-    const DrawLines parsed = parseDrawLines(text.str());
+    std::string text;
+    try {
+        text = readFileBytes(file);
+    } catch (const std::runtime_error& e) {
+        throw CommandError(e.what());
+    }
+    const DrawLines parsed = parseDrawLines(text);
     if (parsed.badLine != 0)
         throw CommandError(file + " " + parsed.error + "，没有导入任何号码");
     Store& store = context.store();

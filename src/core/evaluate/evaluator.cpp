@@ -17,13 +17,150 @@ inline double finiteOrNone(double r) {
     return std::fabs(r) <= DBL_MAX ? r : NAN;
 }
 
+// Towards zero, vectorisable (no library call).
+inline double truncated(double x) {
+    const double r = roundHalfEven(x);
+    return r + (std::fabs(r) > std::fabs(x) ? -std::copysign(1.0, x) : 0.0);
+}
+
 // The number ((n - 1) MOD 15) + 1 or n MOD 15 for n already rounded to a whole number within
-// 32 bits; exact in doubles because every step stays a whole number below 2^53.
-inline double mappedNumber(double n, NumberMapping mapping) {
+// 32 bits. The quotient by multiplication can be one too far from zero only when the dividend is
+// an exact multiple of 15; the remainder then comes out as +-15 and is corrected.
+template <NumberMapping mapping> inline double mappedNumber(double n) {
+    constexpr double k = kNumbersPerDraw;
     const double dividend = mapping == NumberMapping::Standard ? n - 1 : n;
-    const double quotient = static_cast<double>(static_cast<std::int32_t>(dividend / kNumbersPerDraw));
-    const double remainder = dividend - quotient * kNumbersPerDraw;
-    return mapping == NumberMapping::Standard ? remainder + 1 : remainder;
+    const double quotient = static_cast<double>(static_cast<std::int32_t>(dividend * (1.0 / k)));
+    const double remainder = dividend - quotient * k;
+    // Selecting between constants keeps the arithmetic unconditional (no branches in a loop).
+    const bool high = remainder >= k;
+    const bool low = remainder <= -k;
+    const double r = remainder + (high ? -k : low ? k : 0.0);
+    return mapping == NumberMapping::Standard ? r + 1 : r;
+}
+
+// Operands of MOD below this are whole numbers whose quotient and product stay exact.
+constexpr double kExactModulo = 4503599627370496.0; // 2^52
+
+// The kernels below take restrict-qualified arrays of one batch, which lets the compiler
+// vectorise them without run-time overlap checks. On x86-64 they are built for AVX2 as well as
+// for the baseline, and the dynamic loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define KESTREL_BATCH_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define KESTREL_BATCH_KERNEL
+#endif
+
+using Column = const std::int32_t* __restrict;
+using NarrowColumn = const std::uint16_t* __restrict;
+
+// out = constant + four columns, and out += four columns: four at a time to keep the traffic
+// through out low; unused places get a column of zeros.
+KESTREL_BATCH_KERNEL void setBatch(std::int32_t* __restrict out, std::int32_t constant, NarrowColumn a, NarrowColumn b,
+                                   NarrowColumn c, NarrowColumn d) {
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        out[i] = constant + a[i] + b[i] + c[i] + d[i];
+}
+
+KESTREL_BATCH_KERNEL void addBatch(std::int32_t* __restrict out, NarrowColumn a, NarrowColumn b, NarrowColumn c,
+                                   NarrowColumn d) {
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        out[i] += a[i] + b[i] + c[i] + d[i];
+}
+
+KESTREL_BATCH_KERNEL void subtractBatch(std::int32_t* __restrict out, NarrowColumn a) {
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        out[i] -= a[i];
+}
+
+// The predicted number of whole-number values v with |v| < 2^31 - 1.
+KESTREL_BATCH_KERNEL void mapBatch(Column v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
+                                   NumberMapping mapping) {
+    if (mapping == NumberMapping::Standard) {
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            numbers[i] = (v[i] - 1) % kNumbersPerDraw + 1;
+    } else {
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            numbers[i] = v[i] % kNumbersPerDraw;
+    }
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        valid[i] = 1;
+}
+
+// As PreCanshu: a whole number, halves to even, within 32 bits; then its predicted number. Two
+// loops, so that the compiler does not split the second into paths by the range test.
+template <NumberMapping mapping>
+void mapDoubles(const double* __restrict v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
+                double* __restrict wholes) {
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i) {
+        const double n = roundHalfEven(v[i]);
+        // -2^31 <= n <= 2^31 - 1 as one comparison (several would become branches).
+        const bool inRange = std::fabs(n + 0.5) <= 2147483647.5;
+        valid[i] = inRange;
+        wholes[i] = inRange ? n : 0.0;
+    }
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        numbers[i] = static_cast<std::int32_t>(mappedNumber<mapping>(wholes[i]));
+}
+
+KESTREL_BATCH_KERNEL void mapBatch(const double* __restrict v, std::int32_t* __restrict numbers,
+                                   std::uint8_t* __restrict valid, double* __restrict wholes, NumberMapping mapping) {
+    if (mapping == NumberMapping::Standard)
+        mapDoubles<NumberMapping::Standard>(v, numbers, valid, wholes);
+    else
+        mapDoubles<NumberMapping::Remainder>(v, numbers, valid, wholes);
+}
+
+// Right: a kill when the predicted number was not drawn, a keep when it was; a period without
+// PreCanshu is wrong either way. The previous-row arrays start one row before the marked rows.
+KESTREL_BATCH_KERNEL void markBatch(Column previousNumbers, const std::uint8_t* __restrict previousValid, Column drawn,
+                                    std::uint8_t* __restrict marks, std::uint8_t flip) {
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        marks[i] = previousValid[i] & (static_cast<std::uint8_t>(previousNumbers[i] == drawn[i]) ^ flip);
+}
+
+KESTREL_BATCH_KERNEL void negateBatch(const double* __restrict a, double* __restrict out) {
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        out[i] = -a[i];
+}
+
+// One binary operator over a batch; false when some MOD operands were too large for the exact
+// vector form and need engineModulo.
+KESTREL_BATCH_KERNEL bool binaryBatch(OpCode op, const double* __restrict a, const double* __restrict b,
+                                      double* __restrict out) {
+    switch (op) {
+    case OpCode::Add:
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            out[i] = finiteOrNone(a[i] + b[i]);
+        return true;
+    case OpCode::Subtract:
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            out[i] = finiteOrNone(a[i] - b[i]);
+        return true;
+    case OpCode::Multiply:
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            out[i] = finiteOrNone(a[i] * b[i]);
+        return true;
+    case OpCode::Divide:
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            out[i] = finiteOrNone(a[i] / b[i]);
+        return true;
+    default:
+        break;
+    }
+    // MOD: x - trunc(x / y) * y is exact for whole numbers below 2^52, except that a correctly
+    // rounded x / y may reach the next whole number away from zero; the remainder then has the
+    // wrong sign and one |y| is added back towards zero.
+    // A zero divisor needs no test of its own: x / 0 is infinite or NaN, and so is the remainder.
+    double large = 0;
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i) {
+        const double x = roundHalfEven(a[i]);
+        const double y = roundHalfEven(b[i]);
+        large += std::fabs(x) + std::fabs(y) >= kExactModulo ? 1.0 : 0.0;
+        const double r = x - truncated(x / y) * y;
+        const double remainder = r + (r * x < 0 ? std::copysign(std::fabs(y), x) : 0.0) + 0.0;
+        out[i] = std::fabs(remainder) <= DBL_MAX ? remainder : NAN;
+    }
+    return large == 0;
 }
 
 } // namespace
@@ -32,90 +169,76 @@ Evaluator::Evaluator(HistoryHandle history) : history_(std::move(history)) {
     const std::size_t rows = history_->paddedCount();
     values_ = AlignedBuffer<double>(rows);
     integers_ = AlignedBuffer<std::int32_t>(rows);
-    numbers_ = AlignedBuffer<std::int32_t>(rows);
-    valid_ = AlignedBuffer<std::uint8_t>(rows);
+    numbers_ = AlignedBuffer<std::int32_t>(rows + kBatchRows);
+    valid_ = AlignedBuffer<std::uint8_t>(rows + kBatchRows);
     marks_ = AlignedBuffer<std::uint8_t>(rows);
+    zeros_ = AlignedBuffer<std::uint16_t>(kBatchRows);
+    wholes_ = AlignedBuffer<double>(kBatchRows);
 }
 
 bool Evaluator::fitsIntegerSum(const ColumnSum& sum) const {
     // Bounded one below the 32-bit range so that v - 1 cannot overflow either.
     std::int64_t bound = std::llabs(sum.constant);
-    for (const auto* columns : {&sum.added, &sum.subtracted})
-        for (std::uint8_t c : *columns)
+    for (const auto* columns : {&sum.added, &sum.subtracted}) {
+        for (std::uint8_t c : *columns) {
+            if (!history_->narrowColumn(c))
+                return false;
             bound += history_->largestMagnitude(c);
+        }
+    }
     return bound < std::numeric_limits<std::int32_t>::max() - 1;
 }
 
 void Evaluator::sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int32_t* out) const {
-    const auto constant = static_cast<std::int32_t>(sum.constant);
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-        out[i] = constant;
-    for (std::uint8_t c : sum.added) {
-        const std::int32_t* column = history_->integerColumn(c) + batchStart;
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            out[i] += column[i];
-    }
-    for (std::uint8_t c : sum.subtracted) {
-        const std::int32_t* column = history_->integerColumn(c) + batchStart;
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            out[i] -= column[i];
-    }
+    const auto column = [&](std::size_t k) {
+        return k < sum.added.size() ? history_->narrowColumn(sum.added[k]) + batchStart : zeros_.data();
+    };
+    setBatch(out, static_cast<std::int32_t>(sum.constant), column(0), column(1), column(2), column(3));
+    for (std::size_t k = 4; k < sum.added.size(); k += 4)
+        addBatch(out, column(k), column(k + 1), column(k + 2), column(k + 3));
+    for (std::uint8_t c : sum.subtracted)
+        subtractBatch(out, history_->narrowColumn(c) + batchStart);
 }
 
 void Evaluator::runBatch(const Program& program, std::size_t batchStart, double* out) {
+    // Stack place k keeps its values in slots_[k] when they are computed; one more slot receives
+    // each result, which then trades places with its left operand's slot, so that no kernel
+    // writes into an array it reads.
     const auto depth = static_cast<std::size_t>(program.maxDepth());
-    if (stack_.size() < depth * kBatchRows)
-        stack_ = AlignedBuffer<double>(depth * kBatchRows);
-    // Operands point either into a history column or into their own stack slot.
+    if (stack_.size() < (depth + 1) * kBatchRows)
+        stack_ = AlignedBuffer<double>((depth + 1) * kBatchRows);
+    slots_.resize(depth + 1);
+    for (std::size_t k = 0; k <= depth; ++k)
+        slots_[k] = stack_.data() + k * kBatchRows;
     operands_.resize(depth);
     const double** operands = operands_.data();
+    double*& spare = slots_[depth];
     std::size_t top = 0;
     for (const Node& node : program.nodes()) {
-        if (node.op == OpCode::Column) {
+        switch (node.op) {
+        case OpCode::Column:
             operands[top++] = history_->column(node.column) + batchStart;
             continue;
-        }
-        if (node.op == OpCode::Constant) {
-            double* slot = stack_.data() + top * kBatchRows;
-            std::fill(slot, slot + kBatch, node.value);
-            operands[top++] = slot;
+        case OpCode::Constant:
+            std::fill(slots_[top], slots_[top] + kBatch, node.value);
+            operands[top] = slots_[top];
+            ++top;
             continue;
-        }
-        if (node.op == OpCode::Negate) {
-            double* slot = stack_.data() + (top - 1) * kBatchRows;
-            const double* a = operands[top - 1];
-            for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                slot[i] = -a[i];
-            operands[top - 1] = slot;
+        case OpCode::Negate:
+            negateBatch(operands[top - 1], spare);
+            std::swap(spare, slots_[top - 1]);
+            operands[top - 1] = slots_[top - 1];
             continue;
+        default:
+            break;
         }
-        // Binary operators: the result replaces the left operand, in the left operand's slot.
-        double* slot = stack_.data() + (top - 2) * kBatchRows;
         const double* a = operands[top - 2];
         const double* b = operands[top - 1];
-        switch (node.op) {
-        case OpCode::Add:
+        if (!binaryBatch(node.op, a, b, spare))
             for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                slot[i] = finiteOrNone(a[i] + b[i]);
-            break;
-        case OpCode::Subtract:
-            for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                slot[i] = finiteOrNone(a[i] - b[i]);
-            break;
-        case OpCode::Multiply:
-            for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                slot[i] = finiteOrNone(a[i] * b[i]);
-            break;
-        case OpCode::Divide:
-            for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                slot[i] = finiteOrNone(a[i] / b[i]);
-            break;
-        default:
-            for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                slot[i] = engineModulo(a[i], b[i]);
-            break;
-        }
-        operands[top - 2] = slot;
+                spare[i] = engineModulo(a[i], b[i]);
+        std::swap(spare, slots_[top - 2]);
+        operands[top - 2] = slots_[top - 2];
         --top;
     }
     const double* result = operands[0];
@@ -126,33 +249,15 @@ void Evaluator::runBatch(const Program& program, std::size_t batchStart, double*
 void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, int first, int last) {
     const auto& sum = program.columnSum();
     integerValues_ = sum && fitsIntegerSum(*sum);
-    const bool standard = mapping == NumberMapping::Standard;
     for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
          b += kBatchRows) {
-        std::int32_t* numbers = numbers_.data() + b;
-        std::uint8_t* valid = valid_.data() + b;
         if (integerValues_) {
             // Every value of a bounded column sum is a whole number within 32 bits.
-            std::int32_t* v = integers_.data() + b;
-            sumBatch(*sum, b, v);
-            std::fill(valid, valid + kBatch, std::uint8_t{1});
-            if (standard) {
-                for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                    numbers[i] = (v[i] - 1) % kNumbersPerDraw + 1;
-            } else {
-                for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-                    numbers[i] = v[i] % kNumbersPerDraw;
-            }
-            continue;
-        }
-        double* v = values_.data() + b;
-        runBatch(program, b, v);
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i) {
-            // As PreCanshu: a whole number, halves to even, within 32 bits.
-            const double n = roundHalfEven(v[i]);
-            const bool inRange = n >= -2147483648.0 && n <= 2147483647.0;
-            valid[i] = inRange;
-            numbers[i] = static_cast<std::int32_t>(mappedNumber(inRange ? n : 0.0, mapping));
+            sumBatch(*sum, b, integers_.data() + b);
+            mapBatch(integers_.data() + b, numbers() + b, valid() + b, mapping);
+        } else {
+            runBatch(program, b, values_.data() + b);
+            mapBatch(values_.data() + b, numbers() + b, valid() + b, wholes_.data(), mapping);
         }
     }
 }
@@ -170,14 +275,9 @@ void Evaluator::computeValues(const Program& program, int first, int last, doubl
 
 void Evaluator::markRows(const FormulaTask& task, int first, int last) {
     const std::int32_t* drawn = history_->drawn(task.position);
-    const std::uint8_t flip = task.kill ? 1 : 0;
-    const std::int32_t* numbers = numbers_.data();
-    const std::uint8_t* valid = valid_.data();
-    std::uint8_t* marks = marks_.data();
-    // Right: a kill when the predicted number was not drawn, a keep when it was; a period
-    // without PreCanshu is wrong either way.
-    for (int i = first; i < last; ++i)
-        marks[i] = valid[i - 1] & (static_cast<std::uint8_t>(numbers[i - 1] == drawn[i]) ^ flip);
+    for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
+         b += kBatchRows)
+        markBatch(numbers() + b - 1, valid() + b - 1, drawn + b, marks_.data() + b, task.kill ? 1 : 0);
 }
 
 FormulaResult Evaluator::evaluate(const Program& program, const FormulaTask& task) {
@@ -198,7 +298,7 @@ FormulaResult Evaluator::failed(const CompileError& error, const FormulaTask& ta
     const auto periods = static_cast<std::size_t>(history_->periodCount());
     integerValues_ = false;
     std::fill(values_.data(), values_.data() + periods, NAN);
-    std::fill(valid_.data(), valid_.data() + periods, std::uint8_t{0});
+    std::fill(valid(), valid() + periods, std::uint8_t{0});
     std::fill(marks_.data(), marks_.data() + periods, std::uint8_t{0});
     FormulaResult r = finish(task);
     r.error = error;
@@ -217,8 +317,8 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     else
         r.statistics.score.lastRight = lastRightRun(bits_);
     const auto last = static_cast<std::size_t>(periods - 1);
-    if (valid_[last])
-        r.nextNumber = numbers_[last];
+    if (valid()[last])
+        r.nextNumber = numbers()[last];
     if (!task.perPeriod)
         return r;
 
@@ -240,8 +340,8 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     p.display.resize(count);
     for (int row = shift; row < periods; ++row) {
         const auto source = static_cast<std::size_t>(row - shift);
-        if (valid_[source])
-            p.display[static_cast<std::size_t>(row)] = numbers_[source];
+        if (valid()[source])
+            p.display[static_cast<std::size_t>(row)] = numbers()[source];
     }
     return r;
 }

@@ -77,11 +77,18 @@ private:
     HistoryHandle history_;
     AlignedBuffer<double> values_;
     AlignedBuffer<std::int32_t> integers_;
+    // Number and validity of every row's prediction. A batch of padding comes first, so that
+    // row -1 exists, is never valid, and marking can run over whole batches from row 0.
     AlignedBuffer<std::int32_t> numbers_;
     AlignedBuffer<std::uint8_t> valid_;
+    std::int32_t* numbers() { return numbers_.data() + kBatchRows; }
+    std::uint8_t* valid() { return valid_.data() + kBatchRows; }
     AlignedBuffer<std::uint8_t> marks_;
-    AlignedBuffer<double> stack_; // kBatchRows doubles per stack slot
+    AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
+    AlignedBuffer<double> wholes_;       // one batch of rounded values
+    AlignedBuffer<double> stack_;        // kBatchRows doubles per stack slot
     std::vector<const double*> operands_;
+    std::vector<double*> slots_;
     MarkBits bits_;
     bool integerValues_ = false; // values_ not filled: the last program ran as an integer sum
 };

@@ -4,7 +4,6 @@
 #include "core/history/attributes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -36,17 +35,20 @@ struct Failure {
     std::string reason;
 };
 
+// ASCII classes, independent of the C locale. Bytes of non-ASCII characters count as name
+// characters, so that leftover Chinese is reported as part of an unknown name.
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 bool isNameStart(unsigned char c) {
-    return std::isalpha(c) || c == '_' || c >= 0x80;
+    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c >= 0x80;
 }
 bool isNameChar(unsigned char c) {
-    return isNameStart(c) || std::isdigit(c);
+    return isNameStart(c) || isDigit(c);
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+bool isModKeyword(std::string_view name) {
+    return name.size() == 3 && (name[0] | 0x20) == 'm' && (name[1] | 0x20) == 'o' && (name[2] | 0x20) == 'd';
 }
 
 std::string quoted(std::string_view text) {
@@ -65,45 +67,33 @@ public:
         if (pos_ >= text_.size())
             return t;
         const auto c = static_cast<unsigned char>(text_[pos_]);
-        if (std::isdigit(c) || c == '.')
+        if (isDigit(c) || c == '.')
             return number(t);
         if (isNameStart(c))
             return name(t, pos_);
         if (c == '[')
             return bracketedName(t);
-        ++pos_;
-        switch (c) {
-        case '+':
-            t.kind = Kind::Plus;
-            return t;
-        case '-':
-            t.kind = Kind::Minus;
-            return t;
-        case '*':
-            t.kind = Kind::Star;
-            return t;
-        case '/':
-            t.kind = Kind::Slash;
-            return t;
-        case '(':
-            t.kind = Kind::Open;
-            return t;
-        case ')':
-            t.kind = Kind::Close;
-            return t;
-        default:
-            throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
+        static constexpr std::pair<char, Kind> kSymbols[] = {{'+', Kind::Plus}, {'-', Kind::Minus},
+                                                             {'*', Kind::Star}, {'/', Kind::Slash},
+                                                             {'(', Kind::Open}, {')', Kind::Close}};
+        for (const auto& [symbol, kind] : kSymbols) {
+            if (c == static_cast<unsigned char>(symbol)) {
+                ++pos_;
+                t.kind = kind;
+                return t;
+            }
         }
+        throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
     }
 
 private:
     Token number(Token& t) {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+        while (pos_ < text_.size() && isDigit(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
         if (pos_ < text_.size() && text_[pos_] == '.') {
             ++pos_;
-            while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+            while (pos_ < text_.size() && isDigit(static_cast<unsigned char>(text_[pos_])))
                 ++pos_;
         }
         t.text = text_.substr(start, pos_ - start);
@@ -120,7 +110,7 @@ private:
         while (pos_ < text_.size() && isNameChar(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
         t.text = text_.substr(start, pos_ - start);
-        t.kind = !t.bracketed && equalsIgnoringCase(t.text, "MOD") ? Kind::Mod : Kind::Name;
+        t.kind = !t.bracketed && isModKeyword(t.text) ? Kind::Mod : Kind::Name;
         return t;
     }
 
@@ -142,7 +132,10 @@ private:
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : lexer_(text), textSize_(text.size()) { advance(); }
+    explicit Parser(std::string_view text) : lexer_(text), textSize_(text.size()) {
+        nodes_.reserve(text.size() / 2 + 2); // about one node per two characters of text
+        advance();
+    }
 
     std::vector<Node> parse() {
         if (token_.kind == Kind::End)
@@ -254,38 +247,42 @@ int stackDepth(const std::vector<Node>& nodes) {
     return deepest;
 }
 
-// The program as constant ± columns, when it is one.
+// The program as constant ± columns, when it is one. The operands of every operator are
+// adjacent ranges of one list of signed columns, so a sum only moves range boundaries.
 std::optional<ColumnSum> asColumnSum(const std::vector<Node>& nodes) {
-    struct Term {
-        std::int64_t constant = 0;
-        std::vector<std::pair<std::uint8_t, bool>> columns; // column, negative
+    struct Operand {
+        std::size_t begin; // first entry of columns belonging to this operand
+        std::int64_t constant;
     };
-    std::vector<Term> stack;
+    std::vector<std::pair<std::uint8_t, bool>> columns; // column, subtracted
+    std::vector<Operand> stack;
+    columns.reserve(nodes.size());
+    stack.reserve(nodes.size());
     for (const Node& n : nodes) {
         switch (n.op) {
         case OpCode::Constant:
             if (n.value != std::trunc(n.value) || std::fabs(n.value) > static_cast<double>(kMaxSumConstant))
                 return std::nullopt;
-            stack.push_back(Term{static_cast<std::int64_t>(n.value), {}});
+            stack.push_back({columns.size(), static_cast<std::int64_t>(n.value)});
             break;
         case OpCode::Column:
-            stack.push_back(Term{0, {{n.column, false}}});
+            stack.push_back({columns.size(), 0});
+            columns.emplace_back(n.column, false);
             break;
         case OpCode::Negate:
             stack.back().constant = -stack.back().constant;
-            for (auto& c : stack.back().columns)
-                c.second = !c.second;
+            for (std::size_t i = stack.back().begin; i < columns.size(); ++i)
+                columns[i].second = !columns[i].second;
             break;
         case OpCode::Add:
         case OpCode::Subtract: {
-            Term right = std::move(stack.back());
+            const Operand right = stack.back();
             stack.pop_back();
-            Term& left = stack.back();
-            const bool flip = n.op == OpCode::Subtract;
-            left.constant += flip ? -right.constant : right.constant;
-            for (auto& [column, negative] : right.columns)
-                left.columns.emplace_back(column, negative != flip);
-            if (std::llabs(left.constant) > kMaxSumConstant || left.columns.size() > kMaxSumTerms)
+            if (n.op == OpCode::Subtract)
+                for (std::size_t i = right.begin; i < columns.size(); ++i)
+                    columns[i].second = !columns[i].second;
+            stack.back().constant += n.op == OpCode::Subtract ? -right.constant : right.constant;
+            if (std::llabs(stack.back().constant) > kMaxSumConstant || columns.size() > kMaxSumTerms)
                 return std::nullopt;
             break;
         }
@@ -295,8 +292,9 @@ std::optional<ColumnSum> asColumnSum(const std::vector<Node>& nodes) {
     }
     ColumnSum sum;
     sum.constant = stack.back().constant;
-    for (const auto& [column, negative] : stack.back().columns)
-        (negative ? sum.subtracted : sum.added).push_back(column);
+    sum.added.reserve(columns.size());
+    for (const auto& [column, subtracted] : columns)
+        (subtracted ? sum.subtracted : sum.added).push_back(column);
     return sum;
 }
 

@@ -29,6 +29,11 @@ public:
     // Attribute index 0..87; paddedCount() values.
     const double* column(int attribute) const { return doubles_.data() + offset(attribute); }
     const std::int32_t* integerColumn(int attribute) const { return integers_.data() + offset(attribute); }
+    // The column in 16 bits, for the integer sum path, when every value lies in 0..65535 (true
+    // of every attribute of a well-formed draw); nullptr otherwise. Half the memory traffic.
+    const std::uint16_t* narrowColumn(int attribute) const {
+        return narrow_[static_cast<std::size_t>(attribute)] ? narrowValues_.data() + offset(attribute) : nullptr;
+    }
     // Largest absolute value in a column: decides whether a column sum fits 32-bit integers.
     std::int64_t largestMagnitude(int attribute) const { return magnitude_[static_cast<std::size_t>(attribute)]; }
     // The numbers drawn at position 1..5 (column L<p>A).
@@ -43,6 +48,8 @@ private:
     std::vector<std::int32_t> periods_;
     AlignedBuffer<double> doubles_;
     AlignedBuffer<std::int32_t> integers_;
+    AlignedBuffer<std::uint16_t> narrowValues_;
+    std::array<bool, kAttributeCount> narrow_{};
     std::array<std::int64_t, kAttributeCount> magnitude_{};
 };
 

@@ -15,11 +15,12 @@ inline constexpr int kNumbersPerDraw = 15;
 enum class NumberMapping { Standard, Remainder };
 
 // Halves go to the even neighbour. Exact for every double and vectorisable: below 2^52 adding and
-// subtracting 2^52 rounds in the current (round-to-nearest-even) mode; above it every double is whole.
+// subtracting 2^52 rounds in the current (round-to-nearest-even) mode; above it every double is
+// whole and the shift is 0. No arithmetic is conditional, so a loop around it needs no branches.
 inline double roundHalfEven(double x) {
     constexpr double kTwo52 = 4503599627370496.0;
-    const double shift = std::copysign(kTwo52, x);
-    return std::fabs(x) < kTwo52 ? (x + shift) - shift : x;
+    const double shift = std::fabs(x) < kTwo52 ? std::copysign(kTwo52, x) : 0.0;
+    return (x + shift) - shift;
 }
 
 // MOD of the database engine: both operands rounded to whole numbers, halves to even, and the

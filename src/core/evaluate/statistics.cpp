@@ -8,8 +8,11 @@
 namespace kestrel {
 namespace {
 
-// 1^2 + 2^2 + ... + n^2, ordered so that no intermediate product overflows before the result does.
+// 1^2 + 2^2 + ... + n^2. The plain product fits 64 bits up to a million periods; beyond, it is
+// divided early so that no intermediate overflows before the result does.
 std::int64_t sumOfSquares(std::int64_t n) {
+    if (n < 1'000'000)
+        return n * (n + 1) * (2 * n + 1) / 6;
     const std::int64_t half = n % 2 == 0 ? n / 2 * (n + 1) : (n + 1) / 2 * n;
     return half % 3 == 0 ? half / 3 * (2 * n + 1) : (2 * n + 1) / 3 * half;
 }
@@ -30,55 +33,45 @@ Window selectWindow(int periodCount, const StatisticsOptions& options) {
 
 void MarkBits::assign(std::span<const std::uint8_t> marks) {
     count_ = static_cast<int>(marks.size());
-    words_.assign((marks.size() + 63) / 64, 0);
+    words_.resize((marks.size() + 63) / 64);
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight 0/1 bytes at a time: the multiplication moves byte k's low bit to bit 56 + k and no
+        // Eight 0/1 bytes at a time: the multiplication moves byte k's low bit to bit 56 + k, and no
         // two partial products meet, so nothing carries into those bits.
-        for (; i + 8 <= marks.size(); i += 8) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, marks.data() + i, sizeof bytes);
-            words_[i / 64] |= ((bytes * 0x0102040810204080ULL) >> 56) << (i % 64);
+        for (; i + 64 <= marks.size(); i += 64) {
+            std::uint64_t word = 0;
+            for (std::size_t k = 0; k < 64; k += 8) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, marks.data() + i + k, sizeof bytes);
+                word |= ((bytes * 0x0102040810204080ULL) >> 56) << k;
+            }
+            words_[i / 64] = word;
         }
     }
-    for (; i < marks.size(); ++i)
-        words_[i / 64] |= std::uint64_t{marks[i] & 1u} << (i % 64);
-}
-
-int MarkBits::runFrom(int i) const {
-    const bool value = (*this)[i];
-    int length = 0;
-    while (i < count_) {
-        const int shift = i % 64;
-        const std::uint64_t word = words_[static_cast<std::size_t>(i) / 64] >> shift;
-        // Bits equal to value become zeros; the run ends at the first one.
-        const std::uint64_t differs = value ? ~word : word;
-        const int available = 64 - shift;
-        const int same = std::min(differs == 0 ? 64 : std::countr_zero(differs), available);
-        length += same;
-        i += same;
-        if (same < available)
-            break;
+    if (i < marks.size()) {
+        std::uint64_t word = 0;
+        for (std::size_t k = i; k < marks.size(); ++k)
+            word |= std::uint64_t{marks[k] & 1u} << (k % 64);
+        words_[i / 64] = word;
     }
-    return std::min(length, count_ - (i - length));
 }
 
 Statistics scoreMarks(const MarkBits& marks, bool weighted) {
     Statistics s;
+    int longest[2] = {0, 0}; // wrong, right
+    int last[2] = {0, 0};
+    marks.forEachRun([&](bool right, int first, int length) {
+        longest[right] = std::max(longest[right], length);
+        last[right] = length;
+        last[!right] = 0;
+        if (right)
+            s.rightSum += weighted ? sumOfSquares(first + length) - sumOfSquares(first) : length;
+    });
+    s.score.longestWrong = longest[0];
+    s.score.longestRight = longest[1];
+    s.score.lastWrong = last[0];
+    s.score.lastRight = last[1];
     const int n = marks.count();
-    for (int i = 0; i < n;) {
-        const bool right = marks[i];
-        const int length = marks.runFrom(i);
-        if (right) {
-            s.rightSum += weighted ? sumOfSquares(i + length) - sumOfSquares(i) : length;
-            s.score.longestRight = std::max(s.score.longestRight, length);
-        } else {
-            s.score.longestWrong = std::max(s.score.longestWrong, length);
-        }
-        (right ? s.score.lastRight : s.score.lastWrong) = length;
-        (right ? s.score.lastWrong : s.score.lastRight) = 0;
-        i += length;
-    }
     s.total = weighted ? sumOfSquares(n) : n;
     s.score.rate = s.total == 0
                        ? 0.0f
@@ -88,8 +81,7 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
 
 int lastRightRun(const MarkBits& marks) {
     int run = 0;
-    for (int i = marks.count() - 1; i >= 0 && marks[i]; --i)
-        ++run;
+    marks.forEachRun([&](bool right, int, int length) { run = right ? length : 0; });
     return run;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/formula/formula_record.h"
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,18 +34,43 @@ public:
     // marks holds one byte per period, each 0 or 1.
     explicit MarkBits(std::span<const std::uint8_t> marks) { assign(marks); }
     void assign(std::span<const std::uint8_t> marks);
-    MarkBits(std::vector<std::uint64_t> words, int count) : words_(std::move(words)), count_(count) {}
 
     int count() const { return count_; }
     bool operator[](int i) const { return (words_[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1; }
-    std::span<const std::uint64_t> words() const { return words_; }
-    // Length of the run of equal bits that starts at i.
-    int runFrom(int i) const;
+
+    // Calls visit(right, first, length) for every run of equal marks, oldest first. The work
+    // goes with the number of runs, not of periods: a run boundary is a set bit of
+    // word ^ (word << 1), found with one count of trailing zeros.
+    template <typename Visit> void forEachRun(Visit&& visit) const;
 
 private:
-    std::vector<std::uint64_t> words_;
+    std::vector<std::uint64_t> words_; // bits past count_ are zero
     int count_ = 0;
 };
+
+template <typename Visit> void MarkBits::forEachRun(Visit&& visit) const {
+    if (count_ == 0)
+        return;
+    bool value = words_[0] & 1;
+    int first = 0;
+    std::uint64_t carry = words_[0] & 1; // as if period -1 equalled period 0: no boundary at 0
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+        const std::uint64_t word = words_[w];
+        std::uint64_t boundaries = word ^ ((word << 1) | carry);
+        carry = word >> 63;
+        const int base = static_cast<int>(w * 64);
+        if (count_ - base < 64)
+            boundaries &= (std::uint64_t{1} << (count_ - base)) - 1;
+        while (boundaries != 0) {
+            const int at = base + std::countr_zero(boundaries);
+            boundaries &= boundaries - 1;
+            visit(value, first, at - first);
+            value = !value;
+            first = at;
+        }
+    }
+    visit(value, first, count_ - first);
+}
 
 struct Statistics {
     FormulaScore score;

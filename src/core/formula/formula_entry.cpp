@@ -9,6 +9,7 @@
 #include "core/formula/utf8_text.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
+#include "core/store/text_file.h"
 
 #include <fstream>
 #include <set>
@@ -32,9 +33,10 @@ int nextTypedIdx(Database& db, int position) {
 }
 
 void writeRejectedFile(const std::filesystem::path& path, const std::vector<std::string>& rejected) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string text;
     for (const std::string& line : rejected)
-        out << line << "\r\n";
+        text += line + "\r\n";
+    writeFileBytes(path, text);
 }
 
 } // namespace
@@ -112,12 +114,7 @@ ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDi
 
 ImportReport importFormulaFile(Database& db, const std::filesystem::path& dataDir, const std::filesystem::path& file,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("无法读取公式文本文件 " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return importFormulaText(db, dataDir, decodeTextFile(bytes.str()), currentPosition, killFlag, rebuildHook);
+    return importFormulaText(db, dataDir, decodeTextFile(readFileBytes(file)), currentPosition, killFlag, rebuildHook);
 }
 
 } // namespace kestrel

@@ -1,8 +1,8 @@
 #include "core/formula/formula_export.h"
 
 #include <algorithm>
-#include <fstream>
-#include <stdexcept>
+#include "core/store/text_file.h"
+
 
 namespace kestrel {
 namespace {
@@ -47,12 +47,7 @@ std::string formulaExportFileName(std::int32_t nextPeriod) { return std::to_stri
 std::filesystem::path writeFormulaExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
                                          std::span<const ExportLine> lines) {
     const std::filesystem::path path = dataDir / formulaExportFileName(nextPeriod);
-    const std::string text = formulaExportText(lines);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("无法写入文件 " + path.string());
+    writeFileBytes(path, formulaExportText(lines));
     return path;
 }
 

@@ -8,8 +8,16 @@
 namespace kestrel {
 namespace {
 
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int wholeNumber(std::string_view digits) { return static_cast<int>(*parseWholeNumber(digits)); }
+
+} // namespace
+
+std::optional<long long> parseWholeNumber(std::string_view text) {
+    long long value = 0;
     if (text.empty())
         return std::nullopt;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -18,22 +26,16 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
-bool allDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
-
 Parsed<DrawNumbers> parseDrawNumbers(std::span<const std::string> texts) {
     using Result = Parsed<DrawNumbers>;
     if (texts.size() != kPositionCount)
         return Result::failure(kBadNumbersMessage);
     DrawNumbers numbers{};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        auto n = allDigits(texts[i]) ? wholeNumber(texts[i]) : std::nullopt;
+        auto n = allDigits(texts[i]) && texts[i].size() <= 2 ? parseWholeNumber(texts[i]) : std::nullopt;
         if (!n || *n < 1 || *n > 15)
             return Result::failure(kBadNumbersMessage);
-        numbers[i] = *n;
+        numbers[i] = static_cast<int>(*n);
     }
     DrawNumbers sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
@@ -45,7 +47,7 @@ Parsed<DrawNumbers> parseDrawNumbers(std::span<const std::string> texts) {
 Parsed<std::int32_t> parsePeriod(std::string_view text) {
     if (text.size() != 7 || !allDigits(text) || text[0] == '0')
         return Parsed<std::int32_t>::failure(kBadPeriodMessage);
-    return {*wholeNumber(text), {}};
+    return {wholeNumber(text), {}};
 }
 
 Parsed<DrawDate> parseDate(std::string_view text) {
@@ -59,7 +61,7 @@ Parsed<DrawDate> parseDate(std::string_view text) {
     if (y.size() != 4 || m.empty() || m.size() > 2 || d.empty() || d.size() > 2 || !allDigits(y) ||
         !allDigits(m) || !allDigits(d))
         return Result::failure(kBadDateMessage);
-    const DrawDate date{*wholeNumber(y), *wholeNumber(m), *wholeNumber(d)};
+    const DrawDate date{wholeNumber(y), wholeNumber(m), wholeNumber(d)};
     const std::chrono::year_month_day ymd{std::chrono::year(date.year),
                                           std::chrono::month(static_cast<unsigned>(date.month)),
                                           std::chrono::day(static_cast<unsigned>(date.day))};

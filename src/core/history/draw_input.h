@@ -25,6 +25,9 @@ template <typename T> struct Parsed {
     static Parsed failure(std::string message) { return {std::nullopt, std::move(message)}; }
 };
 
+// A whole decimal number (optional leading minus), or nothing.
+std::optional<long long> parseWholeNumber(std::string_view text);
+
 Parsed<DrawNumbers> parseDrawNumbers(std::span<const std::string> texts);
 Parsed<std::int32_t> parsePeriod(std::string_view text);
 // "YYYY-M-D" with one- or two-digit month and day; the date must exist in the calendar.

@@ -2,6 +2,7 @@
 
 #include "core/history/manual_entry.h"
 #include "core/history/period_numbers.h"
+#include "core/store/text_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,12 +52,7 @@ std::string historyTextFileName(const std::vector<DrawRecord>& history) {
 std::filesystem::path writeHistoryTextFile(const std::filesystem::path& dataDir,
                                            const std::vector<DrawRecord>& history) {
     const std::filesystem::path path = dataDir / historyTextFileName(history);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string text = historyText(history);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("无法写入文件 " + path.string());
+    writeFileBytes(path, historyText(history));
     return path;
 }
 

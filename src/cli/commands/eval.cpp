@@ -1,0 +1,59 @@
+// eval: Yansuan over one formula table, with the statistics written back.
+
+#include "cli/command.h"
+#include "cli/commands/commands.h"
+#include "cli/csv.h"
+#include "core/evaluate/yansuan.h"
+#include "core/store/settings.h"
+#include "core/store/store.h"
+
+#include <cstdio>
+
+namespace kestrel::cli {
+namespace {
+
+// Two flags that set one switch; the stored setting when neither is given.
+bool eitherFlag(Args& args, std::string_view on, std::string_view off, bool stored) {
+    const bool setOn = args.flag(on);
+    const bool setOff = args.flag(off);
+    if (setOn && setOff)
+        throw UsageError(std::string(on) + " 和 " + std::string(off) + " 只能选一个");
+    return setOn || (!setOff && stored);
+}
+
+std::string rateNumber(float rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(rate));
+    return text;
+}
+
+} // namespace
+
+void runEval(Context& context) {
+    Args& args = context.args;
+    const int position = args.intOption("--position", 0, 1, kPositionCount);
+    if (position == 0)
+        throw UsageError("缺少 --position");
+    const Settings settings = loadSettings(context.settings);
+    YansuanOptions options = YansuanOptions::forTable(position, settings);
+    StatisticsOptions& window = options.task.window;
+    window.window = args.intOption("--window", window.window, 0, 1'000'000);
+    window.excludeCurrent = eitherFlag(args, "--exclude-current", "--include-current", window.excludeCurrent);
+    window.weighted = eitherFlag(args, "--weighted", "--unweighted", window.weighted);
+    args.finish(0, 0);
+
+    Store& store = context.store();
+    const YansuanResult run = Yansuan(store.db(), HistorySnapshot::build(store.history()), options);
+
+    CsvWriter csv(context.out);
+    csv.row({"idx", "value", "rate", "right", "total", "max_wrong", "max_right", "last_wrong", "last_right"});
+    for (const EvaluatedFormula& e : run.evaluated) {
+        const Statistics& s = e.result.statistics;
+        csv.field(e.ordinal).field(e.computedValue).field(rateNumber(s.score.rate));
+        csv.field(static_cast<long long>(s.rightSum)).field(static_cast<long long>(s.total));
+        csv.field(s.score.longestWrong).field(s.score.longestRight).field(s.score.lastWrong).field(s.score.lastRight);
+        csv.endRow();
+    }
+}
+
+} // namespace kestrel::cli
