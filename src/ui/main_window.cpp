@@ -95,17 +95,17 @@ void MainWindow::buildWindow(UrlOpener& urlOpener) {
     historyGrid_ = new HistoryGridModel(this);
     historyPanel_->grid()->setModel(historyGrid_);
 
-    views_ = new QSplitter(Qt::Horizontal, this);
-    views_->addWidget(formulaPanel_);
-    views_->addWidget(historyPanel_);
+    auto* views = new QSplitter(Qt::Horizontal, this);
+    views->addWidget(formulaPanel_);
+    views->addWidget(historyPanel_);
     // Extra width goes to the formula list; the history grid has fixed narrow columns.
-    views_->setStretchFactor(0, 1);
-    views_->setStretchFactor(1, 0);
-    views_->setChildrenCollapsible(false);
+    views->setStretchFactor(0, 1);
+    views->setStretchFactor(1, 0);
+    views->setChildrenCollapsible(false);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(views_, 1);
+    layout->addWidget(views, 1);
     layout->addWidget(commandPanel_);
     setCentralWidget(central);
 
@@ -171,11 +171,12 @@ void MainWindow::perPeriodOptionChanged() {
     const int formulas = store_ ? store_->formulaCount() : 0;
     commandPanel_->pageScrollBar()->setMaximum((formulas - 1) / kFormulaPage * kFormulaPage + 1);
     refreshHistory();
-    // The formula columns need room: the history side takes half the width while they are shown
-    // and goes back to its narrow width without them.
-    const int width = views_->width();
-    const int historyWidth = showsPerPeriodResults() ? width / 2 : 0;
-    views_->setSizes({width - historyWidth, historyWidth});
+    // The formula columns need room: the history side of the splitter takes half the width
+    // while they are shown and goes back to its narrow width without them.
+    if (auto* views = qobject_cast<QSplitter*>(historyPanel_->parentWidget())) {
+        const int historyWidth = showsPerPeriodResults() ? views->width() / 2 : 0;
+        views->setSizes({views->width() - historyWidth, historyWidth});
+    }
     QApplication::restoreOverrideCursor();
 }
 

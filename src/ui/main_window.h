@@ -12,7 +12,6 @@
 #include <optional>
 
 class QMenu;
-class QSplitter;
 
 namespace kestrel::ui {
 
@@ -78,7 +77,6 @@ private:
     CommandPanel* commandPanel_ = nullptr;
     FormulaListModel* formulaList_ = nullptr;
     HistoryGridModel* historyGrid_ = nullptr;
-    QSplitter* views_ = nullptr;
     SettingsMenu* settingsMenu_ = nullptr;
     HistoryCommands* historyCommands_ = nullptr;
     QMenu* manageMenu_ = nullptr;

@@ -53,11 +53,14 @@ TEST_F(HistoryGridTest, PerPeriodColumnsShowEachFormulasNumbersColouredRightAndW
         MainWindow& w = startShown();
         const HistoryGridModel& grid = w.historyGrid();
         EXPECT_EQ(grid.columnCount(), 6);
+        GridView* view = find<GridView>("MSFlexGrid1");
+        const int narrow = view->width();
         perPeriod()->click();
         ASSERT_EQ(grid.columnCount(), 8);
+        EXPECT_GT(view->width(), narrow); // room for the formula columns
         EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), "1公式");
         EXPECT_EQ(grid.headerData(7, Qt::Horizontal).toString(), "2公式");
-        EXPECT_EQ(find<GridView>("MSFlexGrid1")->columnWidth(7), 760 / 15);
+        EXPECT_EQ(view->columnWidth(7), 760 / 15);
 
         for (int k = 0; k < 2; ++k) {
             const Expected& f = kFormulas[k];
@@ -80,6 +83,7 @@ TEST_F(HistoryGridTest, PerPeriodColumnsShowEachFormulasNumbersColouredRightAndW
         }
         perPeriod()->click();
         EXPECT_EQ(grid.columnCount(), 6);
+        EXPECT_EQ(view->width(), narrow);
     }
 }
 
