@@ -79,13 +79,14 @@ QWidget* CommandPanel::makeWindows() {
     static constexpr Command kLater[] = {
         {"Command22", "公式搜索(&F)"},
         {"Command7", "公式过滤设置"},
-        {"Command4", "公式参数对照说明(&I)"},
     };
     for (const Command& c : kLater) {
         QPushButton* button = makeButton(c, box);
         markLater(button);
         layout->addWidget(button);
     }
+    reference_ = makeButton("Command4", QStringLiteral("公式参数对照说明(&I)"), box);
+    layout->addWidget(reference_);
     settings_ = makeButton("Command9", QStringLiteral("软件设置(&T)"), box);
     layout->addWidget(settings_);
     return box;

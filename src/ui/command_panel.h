@@ -31,6 +31,8 @@ public:
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
     // HScroll1: pages of the formula columns.
     QScrollBar* pageScrollBar() const { return pages_; }
+    // Command4 "公式参数对照说明(&I)".
+    QPushButton* referenceButton() const { return reference_; }
 
 private:
     QWidget* makeCalculation();
@@ -45,6 +47,7 @@ private:
     QLineEdit* lastPeriod_ = nullptr;
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
+    QPushButton* reference_ = nullptr;
 };
 
 } // namespace kestrel::ui

@@ -22,13 +22,16 @@ FormulaPanel::FormulaPanel(QWidget* parent) : QWidget(parent) {
     tabStrip_->addTab(QStringLiteral("公式中文显示"));
     tabStrip_->addTab(QStringLiteral("公式英文显示"));
     tabStrip_->setExpanding(false);
-    markLater(tabStrip_);
 
     list_ = new GridView(this);
     list_->setObjectName(QStringLiteral("gridGongshi"));
     list_->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
     list_->setColumnTwips(FormulaListModel::columnTwips());
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setScrollToEndFrom(30);
+    // The cells' own colours carry the state (blue 序号, green equal values): a selection
+    // highlight would paint over the very cell just clicked. The current cell keeps its frame.
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
 
     auto* layout = flatLayout<QVBoxLayout>(this);
     layout->addWidget(makeSelectors());
@@ -45,7 +48,6 @@ QWidget* FormulaPanel::makeSelectors() {
     auto* positionLayout = new QHBoxLayout(positions);
     for (int p = 1; p <= kPositionCount; ++p) {
         QRadioButton* option = makeOption(QStringLiteral("optXing%1").arg(p), toQString(positionOrdinal(p)), positions);
-        markLater(option);
         positionLayout->addWidget(option);
         positions_[p - 1] = option;
     }
@@ -68,9 +70,7 @@ QWidget* FormulaPanel::makeCommands() {
 
     input_ = makeField("Text2", QString(), box);
     layout->addWidget(input_, 0, 0, 1, 3);
-    QPushButton* add = makeButton("Command1", QStringLiteral("添加所输公式(&A)"), box);
-    markLater(add);
-    layout->addWidget(add, 0, 3);
+    layout->addWidget(makeButton("Command1", QStringLiteral("添加所输公式(&A)"), box), 0, 3);
 
     static constexpr Command kCommands[] = {
         {"Command10", "读取公式文本(N)"},    {"cmdGsgx", "公式在线更新（&W)"}, {"Command11", "所有类公式中文导出"},
@@ -79,12 +79,19 @@ QWidget* FormulaPanel::makeCommands() {
     };
     int cell = 4;
     for (const Command& c : kCommands) {
-        QPushButton* button = makeButton(c, box);
-        markLater(button);
-        layout->addWidget(button, cell / 4, cell % 4);
+        layout->addWidget(makeButton(c, box), cell / 4, cell % 4);
         ++cell;
     }
+    markLater(command("cmdGsgx"));
+    for (const char* selectionCommand : {"Command8", "Command5", "Command2"})
+        command(selectionCommand)->setToolTip(QStringLiteral("执行公式列表中序号为蓝色的公式"));
     return box;
+}
+
+QPushButton* FormulaPanel::command(const char* objectName) const {
+    auto* button = findChild<QPushButton*>(QString::fromLatin1(objectName));
+    Q_ASSERT(button);
+    return button;
 }
 
 } // namespace kestrel::ui

@@ -6,6 +6,7 @@
 #include <array>
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabBar;
 
@@ -25,6 +26,8 @@ public:
     QRadioButton* killOption() const { return kill_; }
     QRadioButton* keepOption() const { return keep_; }
     QLineEdit* formulaInput() const { return input_; }
+    // The formula command of that object name: Command1 (添加所输公式), Command10 … Command2.
+    QPushButton* command(const char* objectName) const;
 
 private:
     QWidget* makeSelectors();

@@ -21,7 +21,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 void GridView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     if (model)
-        connect(model, &QAbstractItemModel::modelReset, this, &GridView::applyColumnWidths);
+        connect(model, &QAbstractItemModel::modelReset, this, &GridView::afterReset);
     applyColumnWidths();
 }
 
@@ -40,6 +40,12 @@ void GridView::fitWidthToColumns() {
     for (int twips : columnTwips_)
         width += twipsToPixels(twips);
     setMinimumWidth(width);
+}
+
+void GridView::afterReset() {
+    applyColumnWidths();
+    if (scrollToEndFrom_ > 0 && model()->rowCount() >= scrollToEndFrom_)
+        scrollToBottom();
 }
 
 void GridView::applyColumnWidths() {

@@ -11,6 +11,9 @@ namespace kestrel::ui {
 constexpr int twipsToPixels(int twips) {
     return twips / 15;
 }
+constexpr int pixelsToTwips(int pixels) {
+    return pixels * 15;
+}
 
 class GridView : public QTableView {
     Q_OBJECT
@@ -25,11 +28,16 @@ public:
     void setOtherColumnTwips(int twips);
     // Keeps the grid wide enough to show every column of the twips layout without scrolling.
     void fitWidthToColumns();
+    // After each model reset that leaves at least `rows` rows, scrolls to the end so that the
+    // latest rows show; 0 never scrolls.
+    void setScrollToEndFrom(int rows) { scrollToEndFrom_ = rows; }
 
 private:
     void applyColumnWidths();
+    void afterReset();
 
     std::vector<int> columnTwips_;
+    int scrollToEndFrom_ = 0;
 };
 
 } // namespace kestrel::ui

@@ -5,6 +5,8 @@
 #include "core/history/period_numbers.h"
 #include "ui/command_panel.h"
 #include "ui/controls.h"
+#include "ui/formula_commands.h"
+#include "ui/formula_list_commands.h"
 #include "ui/formula_list_model.h"
 #include "ui/formula_panel.h"
 #include "ui/grid_view.h"
@@ -60,7 +62,7 @@ private:
 
 MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
                        QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent), urlOpener_(urlOpener) {
     buildWindow(urlOpener);
 
     // The attribute list is the core's fixed table; the list starts in the Chinese form on
@@ -148,9 +150,20 @@ void MainWindow::connectCommands() {
                 [this] { settings_->setSelectedMethod(commandPanel_->selectedMethodOption()->isChecked()); });
     for (QRadioButton* sense : {formulaPanel_->killOption(), formulaPanel_->keepOption()})
         connect(sense, &QRadioButton::clicked, this, [this] { killFlag_ = formulaPanel_->killOption()->isChecked(); });
-    popupOnRightClick(formulaPanel_->list(), manageMenu_);
     popupOnRightClick(historyPanel_->grid(), historyMenu_);
     connect(commandPanel_->perPeriodCheck(), &QCheckBox::toggled, this, &MainWindow::perPeriodOptionChanged);
+    new FormulaCommands(*this);
+    new FormulaListCommands(*this);
+}
+
+void MainWindow::setKillFlag(bool kill) {
+    killFlag_ = kill;
+    (kill ? formulaPanel_->killOption() : formulaPanel_->keepOption())->setChecked(true);
+}
+
+void MainWindow::setShowChinese(bool showChinese) {
+    showChinese_ = showChinese;
+    formulaList_->setShowChinese(showChinese);
 }
 
 void MainWindow::showNextPeriod() {
@@ -180,9 +193,11 @@ void MainWindow::perPeriodOptionChanged() {
     QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::refresh() {
+void MainWindow::refresh(std::optional<SelectionFlags> keptSelection) {
     const HeldGrid held(historyPanel_->grid());
     rebuildFormulaList();
+    if (keptSelection)
+        formulaList_->setFlags(std::move(*keptSelection));
     rebuildHistoryGrid();
     evaluateFormulas();
 }

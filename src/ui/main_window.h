@@ -4,6 +4,7 @@
 // the formula book ends with.
 
 #include "core/evaluate/history_snapshot.h"
+#include "core/evaluate/selection_flags.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 
@@ -36,8 +37,9 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The main refresh: formula list, history grid, evaluation, always in this order.
-    void refresh();
+    // The main refresh: formula list, history grid, evaluation, always in this order. The list
+    // rebuild selects every formula, unless a single deletion hands over the flags to keep.
+    void refresh(std::optional<SelectionFlags> keptSelection = std::nullopt);
     // The three stages of the main refresh, also run on their own by the commands that need
     // only one of them.
     void rebuildFormulaList();
@@ -53,9 +55,16 @@ public:
     Store* store() { return store_ ? &*store_ : nullptr; }
     SettingsService& settings() { return *settings_; }
     bool killFlag() const { return killFlag_; }
+    // Sets the kill flag and shows it in the 杀/生 options.
+    void setKillFlag(bool kill);
     bool showChinese() const { return showChinese_; }
+    void setShowChinese(bool showChinese);
     FormulaListModel& formulaList() { return *formulaList_; }
     HistoryGridModel& historyGrid() { return *historyGrid_; }
+    FormulaPanel& formulaPanel() { return *formulaPanel_; }
+    CommandPanel& commandPanel() { return *commandPanel_; }
+    QMenu& manageMenu() { return *manageMenu_; }
+    UrlOpener& urlOpener() { return urlOpener_; }
 
 private:
     void buildWindow(UrlOpener& urlOpener);
@@ -66,6 +75,7 @@ private:
     bool showsPerPeriodResults() const;
     void perPeriodOptionChanged();
 
+    UrlOpener& urlOpener_;
     std::optional<SettingsService> settings_; // read in its place in the start-up
     std::optional<Store> store_;
     HistoryHandle history_; // columnar copy of the history, renewed with the history grid

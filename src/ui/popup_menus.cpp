@@ -18,29 +18,38 @@ QMenu* makeMenu(const char* objectName, const char* title, QWidget* parent) {
     return menu;
 }
 
-// A menu whose commands all arrive in later versions.
-QMenu* makeLaterMenu(const char* objectName, const char* title, std::initializer_list<Command> entries,
-                     QWidget* parent) {
+QMenu* makeMenu(const char* objectName, const char* title, std::initializer_list<Command> entries, QWidget* parent) {
     QMenu* menu = makeMenu(objectName, title, parent);
     for (const Command& e : entries) {
         QAction* action = menu->addAction(QString::fromUtf8(e.caption));
         action->setObjectName(QString::fromLatin1(e.objectName));
-        markLater(action);
     }
+    return menu;
+}
+
+// A menu whose commands all arrive in later versions.
+QMenu* makeLaterMenu(const char* objectName, const char* title, std::initializer_list<Command> entries,
+                     QWidget* parent) {
+    QMenu* menu = makeMenu(objectName, title, entries, parent);
+    for (QAction* action : menu->actions())
+        markLater(action);
     return menu;
 }
 
 } // namespace
 
 QMenu* makeManageMenu(QWidget* parent) {
-    return makeLaterMenu("mnuGuanli", "管理",
-                         {{"mnuDcexl", "导出到EXCEL表格(&E)"},
-                          {"mnuCxls", "查询该公式历史计算式(&U)"},
-                          {"mnuScgs", "删除该公式(&D)"},
-                          {"mnuScxz", "删除选中所有公式(&C)"},
-                          {"mnuSczh", "删除最后公式(&E)"},
-                          {"mnuScwx", "删除未选中公式(&X)"}},
-                         parent);
+    QMenu* menu = makeMenu("mnuGuanli", "管理",
+                           {{"mnuDcexl", "导出到EXCEL表格(&E)"},
+                            {"mnuCxls", "查询该公式历史计算式(&U)"},
+                            {"mnuScgs", "删除该公式(&D)"},
+                            {"mnuScxz", "删除选中所有公式(&C)"},
+                            {"mnuSczh", "删除最后公式(&E)"},
+                            {"mnuScwx", "删除未选中公式(&X)"}},
+                           parent);
+    for (const char* later : {"mnuDcexl", "mnuCxls"})
+        markLater(menu->findChild<QAction*>(QString::fromLatin1(later)));
+    return menu;
 }
 
 QMenu* makeHistoryMenu(QWidget* parent) {

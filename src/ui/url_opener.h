@@ -1,6 +1,8 @@
 #pragma once
-// Starts the desktop's web browser on an address. Behind an interface so that tests can see
-// which address a command opens without starting a browser.
+// Starts the desktop's web browser on an address, or its viewer on a file. Behind an interface
+// so that tests can see what a command opens without starting a program.
+
+#include "ui/paths.h"
 
 #include <QUrl>
 
@@ -11,6 +13,9 @@ public:
     virtual ~UrlOpener() = default;
     // Fire and forget: a browser that cannot be started is not reported.
     virtual void open(const QUrl& url) = 0;
+    // A file the program wrote, shown by the desktop's program for its type (a text viewer for
+    // .txt); fire and forget too.
+    void openFile(const std::filesystem::path& file) { open(QUrl::fromLocalFile(fromPath(file))); }
 };
 
 class DesktopUrlOpener : public UrlOpener {

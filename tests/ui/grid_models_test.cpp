@@ -1,10 +1,12 @@
 #include "support/history_builder.h"
 #include "ui/formula_list_model.h"
 #include "ui/history_grid_model.h"
+#include "ui/reference_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QFont>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,67 @@ TEST(FormulaListModel, ShowsTheRowsInTheChosenFormAndMarksThemSelected) {
     model.rebuild({}, "第一", true, true);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.headerData(FormulaListModel::Rate, Qt::Horizontal).toString(), "正确率（加权算法）");
+}
+
+TEST(FormulaListModel, FlagsStayWithTheirFormulasThroughASortAndAFormSwitch) {
+    FormulaListModel model;
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    // Longest wrong runs 3, none (never evaluated), 1, 3.
+    std::vector<FormulaRecord> formulas = {{0, 1, "L1A", "甲", true, FormulaScore{0.5f, 3, 0, 0, 0}},
+                                           {0, 2, "L2A", "乙", true, std::nullopt},
+                                           {0, 3, "L3A", "丙", false, FormulaScore{0.7f, 1, 0, 0, 0}},
+                                           {0, 4, "L4A", "丁", true, FormulaScore{0.1f, 3, 0, 0, 0}}};
+    model.rebuild(formulas, "第一", true, true);
+    SelectionFlags kept;
+    kept.resetAll(2);
+    kept.set(2, false);
+    model.setFlags(kept); // slots past the kept ones are selected
+    EXPECT_EQ(model.selection(), std::vector<bool>({true, false, true, true}));
+
+    const QPersistentModelIndex third(model.index(2, FormulaListModel::Formula));
+    model.sortByColumn(FormulaListModel::LongestWrong);
+    const auto idxs = [&] {
+        std::vector<int> order;
+        for (int row = 0; row < model.rowCount(); ++row)
+            order.push_back(*model.idxOfRow(row));
+        return order;
+    };
+    EXPECT_EQ(idxs(), std::vector<int>({2, 3, 1, 4})); // never evaluated first, ties in list order
+    EXPECT_EQ(third.row(), 1);
+    EXPECT_EQ(model.index(0, FormulaListModel::Ordinal).data().toInt(), 1);
+    EXPECT_FALSE(model.isSelected(0)); // formula 2 kept its flag
+    EXPECT_EQ(model.ordinalOfRow(0), 2);
+    EXPECT_EQ(model.selection(), std::vector<bool>({true, false, true, true})) << "flags stay by ordinal";
+
+    model.toggleRow(1); // formula 3
+    EXPECT_EQ(model.selection(), std::vector<bool>({true, false, false, true}));
+    model.invertSelection();
+    EXPECT_EQ(model.selection(), std::vector<bool>({false, true, true, false}));
+    model.sortByColumn(FormulaListModel::Sense); // not a statistic: the order stays
+    EXPECT_EQ(idxs(), std::vector<int>({2, 3, 1, 4}));
+
+    model.setShowChinese(false);
+    EXPECT_EQ(model.index(0, FormulaListModel::Formula).data().toString(), "L2A");
+    EXPECT_EQ(model.selection(), std::vector<bool>({false, true, true, false}));
+    model.selectAll();
+    EXPECT_EQ(model.selection(), std::vector<bool>(4, true));
+}
+
+TEST(ReferenceModel, LabelsAlwaysAndValuesOfTheDrawGiven) {
+    ReferenceModel model;
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 40);
+    EXPECT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "号码");
+    EXPECT_FALSE(model.index(0, 1).data().isValid());
+
+    kestrel::test::HistoryBuilder history;
+    history.add({3, 7, 11, 12, 15});
+    model.setDraw(history.records().back());
+    EXPECT_EQ(model.index(0, 2).data().toString(), "7");
+    EXPECT_EQ(model.index(22, 6).data().toString(), "48");
+    model.setDraw(std::nullopt);
+    EXPECT_FALSE(model.index(0, 2).data().isValid());
 }
 
 TEST(HistoryGridModel, ShowsPeriodAndNumbersAndHighlightsTheCurrentPosition) {

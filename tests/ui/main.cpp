@@ -1,5 +1,6 @@
-// The GUI tests run in one QApplication, with every message box answered by the tests.
+// The GUI tests run in one QApplication, with every message box and file dialog answered by the tests.
 
+#include "ui/file_dialog.h"
 #include "ui/message_box.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kestrel::ui::MessageBox::setTestMode(true);
+    kestrel::ui::FileDialog::setTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,16 +1,19 @@
 #include "main_window_fixture.h"
 
+#include "ui/file_dialog.h"
 #include "ui/message_box.h"
 
 namespace kestrel::ui::test {
 
 void MainWindowTest::SetUp() {
     MessageBox::reset();
+    FileDialog::reset();
 }
 
 void MainWindowTest::TearDown() {
     window.reset();
     MessageBox::reset();
+    FileDialog::reset();
 }
 
 MainWindow& MainWindowTest::start() {

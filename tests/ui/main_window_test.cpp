@@ -130,18 +130,22 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
         const char* objectName;
         const char* tooltip;
     };
-    for (const Tip& t : {Tip{"Command21", "从官方服务器更新历史号码"}, Tip{"Option5_0", "现存历史号码的下一期"},
-                         Tip{"Option5_1", "验算指定期下期结果"}})
+    for (const Tip& t :
+         {Tip{"Command21", "从官方服务器更新历史号码"}, Tip{"Option5_0", "现存历史号码的下一期"},
+          Tip{"Option5_1", "验算指定期下期结果"}, Tip{"Command8", "执行公式列表中序号为蓝色的公式"},
+          Tip{"Command5", "执行公式列表中序号为蓝色的公式"}, Tip{"Command2", "执行公式列表中序号为蓝色的公式"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"optXing2", "TabStrip1", "Command1", "Command10", "cmdGsgx", "Command2", "Command23",
-                              "Command12", "HScroll1", "cmdDcexl", "Command21", "Command22", "Command7", "Command4"}) {
+    for (const char* later :
+         {"cmdGsgx", "Command23", "Command12", "HScroll1", "cmdDcexl", "Command21", "Command22", "Command7"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
     }
-    for (const char* live : {"Command9", "Command18", "Command139", "Command6", "Option6_0", "Option6_1", "Option2_0",
-                             "Option2_1", "Text1", "Text4", "txtIpt1", "Check1", "Command3", "cmdLsdcTxt"})
+    for (const char* live :
+         {"Command9",  "Command18", "Command139", "Command6", "Option6_0", "Option6_1", "Option2_0", "Option2_1",
+          "Text1",     "Text4",     "txtIpt1",    "optXing2", "TabStrip1", "Command1",  "Command10", "Command11",
+          "Command20", "Command8",  "Command5",   "Command2", "Command4",  "Check1",    "Command3",  "cmdLsdcTxt"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
 }
 
@@ -166,7 +170,9 @@ TEST_F(MainWindowTest, EmptyDatabaseShowsHeaderRowsOnly) {
 
     // Widths are the layout's twips at 15 twips per pixel; the idx column is hidden.
     EXPECT_EQ(list->columnWidth(FormulaListModel::Formula), 320);
-    EXPECT_EQ(list->columnWidth(FormulaListModel::Rate), 173);
+    // 正确率 shows long weighted sums whole.
+    EXPECT_GT(list->columnWidth(FormulaListModel::Rate),
+              list->fontMetrics().horizontalAdvance("94.9460% (8587916/9045050)") + 8);
     EXPECT_TRUE(list->isColumnHidden(FormulaListModel::Idx));
     EXPECT_EQ(history->columnWidth(0), 100);
     EXPECT_EQ(history->columnWidth(5), 40);
@@ -224,31 +230,33 @@ TEST_F(MainWindowTest, AnUnreadableDatabaseIsReportedAndTheWindowOpensEmpty) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
-TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesAndOnlyTheLiveOnesAreEnabled) {
+TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesSomeForLaterVersions) {
     start();
     struct Menu {
         const char* objectName;
         const char* title;
         QStringList captions;
+        QStringList live;
     };
     const Menu menus[] = {
         {"mnuGuanli",
          "管理",
          {"导出到EXCEL表格(&E)", "查询该公式历史计算式(&U)", "删除该公式(&D)", "删除选中所有公式(&C)",
-          "删除最后公式(&E)", "删除未选中公式(&X)"}},
-        {"mnuLsgl", "历史管理", {"导出历史号码(&O)", "删除到选定期(&D)", "删除最后指定数量期历史(&E)"}},
+          "删除最后公式(&E)", "删除未选中公式(&X)"},
+         {"删除该公式(&D)", "删除选中所有公式(&C)", "删除最后公式(&E)", "删除未选中公式(&X)"}},
+        {"mnuLsgl",
+         "历史管理",
+         {"导出历史号码(&O)", "删除到选定期(&D)", "删除最后指定数量期历史(&E)"},
+         {"删除到选定期(&D)", "删除最后指定数量期历史(&E)"}},
     };
     for (const Menu& m : menus) {
         auto* menu = find<QMenu>(m.objectName);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), QString::fromUtf8(m.title));
         EXPECT_EQ(menuCaptions(menu), m.captions);
+        for (QAction* action : menu->actions())
+            EXPECT_EQ(action->isEnabled(), m.live.contains(action->text())) << action->text().toStdString();
     }
-    for (QAction* action : find<QMenu>("mnuGuanli")->actions())
-        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_FALSE(find<QAction>("mnuDcls")->isEnabled()); // the spreadsheet export comes later
-    for (const char* live : {"mnuDlzd", "mnuEszhzd"})
-        EXPECT_TRUE(find<QAction>(live)->isEnabled()) << live;
     for (const char* name : {"mnuDcls", "mnuDlzd", "mnuEszhzd"})
         EXPECT_NE(window->findChild<QAction*>(name), nullptr) << name;
 }

@@ -1,13 +1,13 @@
 // The formula-book verbs: add, import, list, export, delete, clear.
 
+#include "core/formula/formula_book.h"
+
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
 #include "core/evaluate/category_export.h"
-#include "core/formula/formula_book.h"
 #include "core/formula/formula_entry.h"
 #include "core/formula/formula_table.h"
-#include "core/history/period_numbers.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 
@@ -24,10 +24,6 @@ int positionOption(Args& args, bool required) {
     if (position == 0 && required)
         throw UsageError("缺少 --position");
     return position;
-}
-
-std::int32_t nextPeriod(const Store& store) {
-    return QihaoXianshi(store.history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
 }
 
 std::string rateField(const std::optional<FormulaScore>& score) {
@@ -92,19 +88,9 @@ void runFormulaList(Context& context) {
 void runFormulaExport(Context& context) {
     const int position = positionOption(context.args, false);
     context.args.finish(0, 0);
-    Store& store = context.store();
-    std::vector<ExportLine> lines;
-    if (position != 0) {
-        lines = storedExportLines(store.db(), position);
-    } else {
-        const Settings settings = loadSettings(context.settings);
-        const HistoryHandle history = HistorySnapshot::build(store.history());
-        for (int p = 1; p <= kPositionCount; ++p) {
-            auto category = calculatedExportLines(store.db(), history, settings, p);
-            lines.insert(lines.end(), category.begin(), category.end());
-        }
-    }
-    context.out << writeFormulaExport(context.dataDir, nextPeriod(store), lines).string() << '\n';
+    const Settings settings = loadSettings(context.settings);
+    const std::optional<int> category = position != 0 ? std::optional<int>(position) : std::nullopt;
+    context.out << writeCategoryExport(context.store(), settings, category).string() << '\n';
 }
 
 void runFormulaDelete(Context& context) {

@@ -2,6 +2,8 @@
 
 #include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
+#include "core/history/period_numbers.h"
+#include "core/store/store.h"
 
 namespace kestrel {
 
@@ -10,8 +12,8 @@ std::vector<ExportLine> calculatedExportLines(Database& db, const HistoryHandle&
     const YansuanResult run = Yansuan(db, history, YansuanOptions::forCalcu(position, settings));
     std::vector<ExportLine> lines;
     for (const EvaluatedFormula& e : run.evaluated)
-        lines.push_back({run.formulas[static_cast<std::size_t>(e.ordinal - 1)].gongshiCN,
-                         e.result.statistics.score.lastRight});
+        lines.push_back(
+            {run.formulas[static_cast<std::size_t>(e.ordinal - 1)].gongshiCN, e.result.statistics.score.lastRight});
     return lines;
 }
 
@@ -20,6 +22,22 @@ std::vector<ExportLine> storedExportLines(Database& db, int position) {
     for (const FormulaRecord& f : loadFormulas(db, position))
         lines.push_back({f.gongshiCN, f.score ? f.score->lastRight : 0});
     return lines;
+}
+
+std::filesystem::path writeCategoryExport(Store& store, const Settings& settings, std::optional<int> position) {
+    std::vector<ExportLine> lines;
+    if (position) {
+        lines = storedExportLines(store.db(), *position);
+    } else {
+        const HistoryHandle history = HistorySnapshot::build(store.history());
+        for (int p = 1; p <= kPositionCount; ++p) {
+            std::vector<ExportLine> category = calculatedExportLines(store.db(), history, settings, p);
+            lines.insert(lines.end(), category.begin(), category.end());
+        }
+    }
+    // An empty history has no next period yet: the export is named after the first one.
+    const std::int32_t next = QihaoXianshi(store.history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
+    return writeFormulaExport(store.dataDir(), next, lines);
 }
 
 } // namespace kestrel

@@ -4,11 +4,14 @@
 #include "core/evaluate/history_snapshot.h"
 #include "core/formula/formula_export.h"
 
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace kestrel {
 
 class Database;
+class Store;
 struct Settings;
 
 // Every formula of position's table with the run of right periods that ends at the latest
@@ -19,5 +22,10 @@ std::vector<ExportLine> calculatedExportLines(Database& db, const HistoryHandle&
 // Every formula of position's table with its stored last run of right periods (the export of
 // the current category, from its last evaluation; 0 for a formula never evaluated).
 std::vector<ExportLine> storedExportLines(Database& db, int position);
+
+// Writes the Chinese export into the store's data directory under the next period's name: every
+// category computed afresh (no position: "所有类公式中文导出") or the stored results of one
+// ("所选类公式中文导出"). The current category is not changed. Returns the file's path.
+std::filesystem::path writeCategoryExport(Store& store, const Settings& settings, std::optional<int> position);
 
 } // namespace kestrel

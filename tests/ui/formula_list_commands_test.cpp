@@ -1,0 +1,239 @@
+#include "core/formula/formula_table.h"
+#include "core/store/store.h"
+#include "formula_book_fixture.h"
+#include "ui/formula_list_commands.h"
+#include "ui/formula_list_model.h"
+#include "ui/message_box.h"
+
+#include <QAction>
+#include <QColor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <algorithm>
+
+namespace kestrel::ui::test {
+namespace {
+
+using Flags = std::vector<bool>;
+constexpr bool T = true;
+constexpr bool F = false;
+
+class FormulaListCommandsTest : public FormulaBookTest {
+protected:
+    // Five formulas 1..5 whose stored forms tell them apart, the list flags set to `selected`.
+    void startWithFive(const Flags& selected = {T, T, T, T, T}) {
+        seedFormulas(1, {"1", "2", "3", "4", "5"});
+        startShown();
+        ASSERT_EQ(window->formulaList().rowCount(), 5);
+        for (int row = 0; row < 5; ++row)
+            if (!selected[static_cast<std::size_t>(row)])
+                clickCell(row, FormulaListModel::Ordinal);
+        ASSERT_EQ(flags(), selected);
+    }
+    // For one more case of a table: no window, no database, no boxes shown.
+    void startAfresh() {
+        window.reset();
+        MessageBox::reset();
+        std::filesystem::remove(dir / "kestrel.mdb");
+    }
+    // The stored forms of table 1 in list order, and their idx.
+    std::vector<std::string> storedForms() {
+        std::vector<std::string> forms;
+        int idx = 0;
+        for (const FormulaRecord& f : table(1)) {
+            EXPECT_EQ(f.idx, ++idx) << "renumbered 1..n";
+            forms.push_back(f.gongshi);
+        }
+        return forms;
+    }
+    QColor ordinalColour(int row) {
+        return window->formulaList().index(row, FormulaListModel::Ordinal).data(Qt::BackgroundRole).value<QColor>();
+    }
+};
+
+TEST_F(FormulaListCommandsTest, SelectAllInvertAndClicksOnTheOrdinalOrFormulaToggleFlagsAndColours) {
+    startWithFive({T, F, T, F, T});
+    const QColor blue(Qt::blue);
+    const QColor face = ordinalColour(1);
+    EXPECT_NE(face, blue);
+
+    click("Command5");
+    EXPECT_EQ(flags(), Flags({F, T, F, T, F}));
+    EXPECT_EQ(ordinalColour(0), face);
+    EXPECT_EQ(ordinalColour(1), blue);
+    click("Command5");
+    EXPECT_EQ(flags(), Flags({T, F, T, F, T}));
+    EXPECT_EQ(ordinalColour(0), blue);
+    EXPECT_EQ(ordinalColour(1), face);
+
+    clickCell(2, FormulaListModel::Formula);
+    EXPECT_EQ(flags(), Flags({T, F, F, F, T}));
+    clickCell(2, FormulaListModel::Formula);
+    EXPECT_EQ(flags(), Flags({T, F, T, F, T}));
+    for (int column : {FormulaListModel::Sense, FormulaListModel::Rate})
+        clickCell(0, column);
+    EXPECT_EQ(flags(), Flags({T, F, T, F, T})) << "other columns leave the flags";
+
+    click("Command8");
+    EXPECT_EQ(flags(), Flags({T, T, T, T, T}));
+}
+
+TEST_F(FormulaListCommandsTest, ClickOnAComputedValueHighlightsEveryEqualValue) {
+    seedFormulas(1, {"7", "22", "3", "7"}); // 22 predicts 7 as well
+    startShown();
+    clickCell(0, FormulaListModel::Value);
+    const FormulaListModel& list = window->formulaList();
+    for (int row = 0; row < 4; ++row) {
+        const QColor background = list.index(row, FormulaListModel::Value).data(Qt::BackgroundRole).value<QColor>();
+        EXPECT_EQ(background, row == 2 ? QColor(Qt::white) : QColor(Qt::green)) << row;
+    }
+    clickCell(2, FormulaListModel::Value);
+    EXPECT_EQ(list.index(2, FormulaListModel::Value).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::green));
+    EXPECT_EQ(list.index(0, FormulaListModel::Value).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+}
+
+TEST_F(FormulaListCommandsTest, DoubleClickOnAStatisticSortsAscendingAndFlagsStayWithTheirFormulas) {
+    seedFormulas(1, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, 200);
+    startShown();
+    clickCell(4, FormulaListModel::Ordinal); // formula "5" unselected
+    const FormulaListModel& list = window->formulaList();
+
+    for (int column = FormulaListModel::Rate; column <= FormulaListModel::LastRight; ++column) {
+        SCOPED_TRACE(column);
+        doubleClickCell(3, column);
+        std::vector<double> values;
+        std::vector<int> idxs;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QString text = cell(row, column);
+            values.push_back(column == FormulaListModel::Rate ? text.section('%', 0, 0).toDouble() : text.toDouble());
+            idxs.push_back(*list.idxOfRow(row));
+            EXPECT_EQ(cell(row, FormulaListModel::Ordinal).toInt(), row + 1);
+            EXPECT_EQ(list.isSelected(row), idxs.back() != 5) << "row " << row;
+        }
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        std::sort(idxs.begin(), idxs.end());
+        EXPECT_EQ(idxs, std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    }
+    const auto order = [&] {
+        std::vector<int> idxs;
+        for (int row = 0; row < list.rowCount(); ++row)
+            idxs.push_back(*list.idxOfRow(row));
+        return idxs;
+    };
+    const std::vector<int> before = order();
+    doubleClickCell(0, FormulaListModel::Sense);
+    EXPECT_EQ(order(), before) << "other columns keep the order";
+}
+
+TEST_F(FormulaListCommandsTest, SingleDeletionsShiftOrKeepTheFlags) {
+    struct Case {
+        const char* entry;
+        Flags after;
+    };
+    const Case cases[] = {{"mnuScgs", {T, F, F, T}}, {"mnuSczh", {T, F, T, F}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        startAfresh();
+        startWithFive({T, F, T, F, T});
+        std::filesystem::remove(dir / "kestrelTmp.mdb");
+        manageRow(2, c.entry);
+        EXPECT_EQ(storedForms(), std::vector<std::string>({"1", "2", "4", "5"}));
+        EXPECT_EQ(flags(), c.after);
+        EXPECT_TRUE(std::filesystem::exists(dir / "kestrelTmp.mdb")) << "compacted";
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+    }
+}
+
+TEST_F(FormulaListCommandsTest, DeletingOneAfterASortRemovesTheRowOpenedOnAndShiftsItsOwnFlag) {
+    startWithFive({T, F, T, T, F});
+    // After the sort rows and list order differ: find the row that shows formula "2".
+    doubleClickCell(0, FormulaListModel::LastRight);
+    int row = 0;
+    while (*window->formulaList().idxOfRow(row) != 2)
+        ++row;
+    manageRow(row, "mnuScgs");
+    EXPECT_EQ(storedForms(), std::vector<std::string>({"1", "3", "4", "5"}));
+    EXPECT_EQ(flags(), Flags({T, T, T, F}));
+}
+
+TEST_F(FormulaListCommandsTest, GroupDeletionsAskFirstAndLeaveEveryRemainingFormulaSelected) {
+    struct Case {
+        const char* entry;
+        Flags before;
+        bool answer;
+        std::vector<std::string> remaining;
+    };
+    const char* selectedQuestion = "确实要删除选中的所有公式(公式列表序号蓝色表示)吗?";
+    const char* unselectedQuestion = "确实要删除选未中的所有公式(公式列表序号灰色表示)吗?";
+    const Case cases[] = {
+        {"mnuScxz", {T, F, T, F, T}, true, {"2", "4"}},
+        {"mnuScwx", {T, F, T, F, T}, true, {"1", "3", "5"}},
+        {"mnuScxz", {F, F, F, F, F}, true, {"1", "2", "3", "4", "5"}},
+        {"mnuScwx", {T, T, T, T, T}, true, {"1", "2", "3", "4", "5"}},
+        {"mnuScxz", {T, F, T, F, T}, false, {"1", "2", "3", "4", "5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.answer ? " OK" : " Cancel"));
+        startAfresh();
+        startWithFive(c.before);
+        MessageBox::setNextAnswer(MessageBox::Answer{c.answer, {}});
+        manageRow(0, c.entry);
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(MessageBox::shown()[0].kind, MessageBox::Kind::Question);
+        EXPECT_EQ(MessageBox::shown()[0].title, "删除公式");
+        EXPECT_EQ(MessageBox::shown()[0].text,
+                  QString::fromUtf8(std::string(c.entry) == "mnuScxz" ? selectedQuestion : unselectedQuestion));
+        EXPECT_EQ(storedForms(), c.remaining);
+        EXPECT_EQ(flags(), c.answer ? Flags(c.remaining.size(), true) : c.before);
+    }
+}
+
+TEST_F(FormulaListCommandsTest, ClearAllEmptiesEveryCategoryAndKeepsThePosition) {
+    seedFormulas(1, {"1", "2"});
+    seedFormulas(2, {"3"}, 0);
+    seedFormulas(5, {"4"}, 0);
+    startShown();
+    find<QRadioButton>("optXing2")->click();
+
+    MessageBox::setNextAnswer(MessageBox::Answer{false, {}});
+    click("Command2");
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::shown()[0].title, "清空所有公式");
+    EXPECT_EQ(MessageBox::shown()[0].text, "清空所有公式后将无法恢复，是否清空所有类别的公式？");
+    EXPECT_EQ(table(5).size(), 1u) << "Cancel changes nothing";
+
+    MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
+    click("Command2");
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_TRUE(table(p).empty()) << p;
+    EXPECT_EQ(window->formulaList().rowCount(), 0);
+    EXPECT_EQ(window->store()->currentPosition(), 2);
+    EXPECT_TRUE(find<QRadioButton>("optXing2")->isChecked());
+
+    find<QLineEdit>("Text2")->setText("第一码+第二码=下期杀第三");
+    click("Command1");
+    EXPECT_EQ(table(2).size(), 1u);
+}
+
+TEST_F(FormulaListCommandsTest, TheManageMenuRemembersTheRowItWasOpenedOn) {
+    startWithFive();
+    auto* commands = window->findChild<FormulaListCommands*>("FormulaListCommands");
+    ASSERT_NE(commands, nullptr);
+    QTableView* grid = list();
+    emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(3, 1)).center());
+    find<QMenu>("mnuGuanli")->hide();
+    EXPECT_EQ(commands->rememberedRow(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+
+    // Opened below the last row: no formula, and 删除该公式 deletes nothing.
+    emit grid->customContextMenuRequested(QPoint(5, grid->viewport()->height() - 2));
+    find<QMenu>("mnuGuanli")->hide();
+    EXPECT_EQ(commands->rememberedRow(), std::nullopt);
+    find<QMenu>("mnuGuanli")->findChild<QAction*>("mnuScgs")->trigger();
+    EXPECT_EQ(table(1).size(), 5u);
+}
+
+} // namespace
+} // namespace kestrel::ui::test
