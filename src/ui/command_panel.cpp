@@ -37,8 +37,9 @@ QWidget* CommandPanel::makeCalculation() {
     choice.second->setToolTip(QStringLiteral("验算指定期下期结果"));
     markLater(choice.first);
     markLater(choice.second);
-    static_cast<QGridLayout*>(choice.frame->layout())
-        ->addWidget(makeField("Text3", QStringLiteral("2007001"), choice.frame), 1, 1);
+    verify_ = choice.second;
+    lastPeriod_ = makeField("Text3", QStringLiteral("2007001"), choice.frame);
+    static_cast<QGridLayout*>(choice.frame->layout())->addWidget(lastPeriod_, 1, 1);
 
     const OptionPair method = makeOptionPair(QStringLiteral("计算方法"), {"Option6_0", "最优公式法"},
                                              {"Option6_1", "计算选中公式"}, Qt::Vertical, box);
@@ -57,16 +58,16 @@ QWidget* CommandPanel::makeCalculation() {
 QWidget* CommandPanel::makePeriodResults() {
     auto* box = new QGroupBox(QStringLiteral("历史验算"), this);
     auto* layout = new QGridLayout(box);
-    auto* check = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), box);
-    check->setObjectName(QStringLiteral("Check1"));
-    auto* pages = new QScrollBar(Qt::Horizontal, box);
-    pages->setObjectName(QStringLiteral("HScroll1"));
+    perPeriod_ = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), box);
+    perPeriod_->setObjectName(QStringLiteral("Check1"));
+    pages_ = new QScrollBar(Qt::Horizontal, box);
+    pages_->setObjectName(QStringLiteral("HScroll1"));
     QPushButton* list = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
     QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
-    for (QWidget* control : std::initializer_list<QWidget*>{check, pages, list, excel})
+    for (QWidget* control : std::initializer_list<QWidget*>{pages_, list, excel})
         markLater(control);
-    layout->addWidget(check, 0, 0, 1, 2);
-    layout->addWidget(pages, 1, 0, 1, 2);
+    layout->addWidget(perPeriod_, 0, 0, 1, 2);
+    layout->addWidget(pages_, 1, 0, 1, 2);
     layout->addWidget(list, 2, 0);
     layout->addWidget(excel, 2, 1);
     return box;

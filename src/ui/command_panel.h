@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 
 namespace kestrel::ui {
 
@@ -21,6 +24,13 @@ public:
     QRadioButton* selectedMethodOption() const { return selectedMethod_; }
     // Command9 "软件设置(&T)".
     QPushButton* settingsButton() const { return settings_; }
+    // Option5_1 "验证历史结果" and Text3, the period it verifies (the latest stored one).
+    QRadioButton* verifyOption() const { return verify_; }
+    QLineEdit* lastPeriodField() const { return lastPeriod_; }
+    // Check1: the history grid shows every formula's per-period results.
+    QCheckBox* perPeriodCheck() const { return perPeriod_; }
+    // HScroll1: pages of the formula columns.
+    QScrollBar* pageScrollBar() const { return pages_; }
     // Command4 "公式参数对照说明(&I)".
     QPushButton* referenceButton() const { return reference_; }
 
@@ -33,6 +43,10 @@ private:
     QRadioButton* bestMethod_ = nullptr;
     QRadioButton* selectedMethod_ = nullptr;
     QPushButton* settings_ = nullptr;
+    QRadioButton* verify_ = nullptr;
+    QLineEdit* lastPeriod_ = nullptr;
+    QCheckBox* perPeriod_ = nullptr;
+    QScrollBar* pages_ = nullptr;
     QPushButton* reference_ = nullptr;
 };
 

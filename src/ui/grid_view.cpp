@@ -30,6 +30,11 @@ void GridView::setColumnTwips(std::vector<int> twips) {
     applyColumnWidths();
 }
 
+void GridView::setOtherColumnTwips(int twips) {
+    horizontalHeader()->setDefaultSectionSize(twipsToPixels(twips));
+    applyColumnWidths();
+}
+
 void GridView::fitWidthToColumns() {
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int twips : columnTwips_)

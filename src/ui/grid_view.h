@@ -23,6 +23,9 @@ public:
     void setModel(QAbstractItemModel* model) override;
     // Width of each column in twips; a width of 0 hides the column.
     void setColumnTwips(std::vector<int> twips);
+    // Width in twips of every column beyond those of setColumnTwips. Such columns may come by
+    // the thousand, so they take the header's default size instead of one call each.
+    void setOtherColumnTwips(int twips);
     // Keeps the grid wide enough to show every column of the twips layout without scrolling.
     void fitWidthToColumns();
     // After each model reset that leaves at least `rows` rows, scrolls to the end so that the

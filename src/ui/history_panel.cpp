@@ -2,6 +2,7 @@
 
 #include "core/history/attributes.h"
 #include "ui/controls.h"
+#include "ui/draw_entry.h"
 #include "ui/grid_view.h"
 #include "ui/history_grid_model.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kestrel::ui {
@@ -17,6 +19,7 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     grid_ = new GridView(this);
     grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
     grid_->setColumnTwips(HistoryGridModel::columnTwips());
+    grid_->setOtherColumnTwips(HistoryGridModel::kFormulaColumnTwips);
     grid_->fitWidthToColumns();
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -24,6 +27,18 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(grid_, 1);
     layout->addWidget(makeEntryRow());
     layout->addWidget(makeCommands());
+    entry_ = new DrawEntry(numbers_, date_, this);
+}
+
+void HistoryPanel::showLastRows() {
+    // The last row comes as far up as the view goes: a view does not scroll past its end.
+    const QAbstractItemModel* model = grid_->model();
+    if (!model || model->rowCount() + 1 < 30)
+        return;
+    grid_->scrollToBottom();
+    // Columns that came or went may show or hide the horizontal scroll bar only once the grid
+    // is laid out again, which changes the height left for rows.
+    QTimer::singleShot(0, grid_, &QTableView::scrollToBottom);
 }
 
 QWidget* HistoryPanel::makeEntryRow() {
@@ -49,6 +64,7 @@ QWidget* HistoryPanel::makeEntryRow() {
         layout->addWidget(number, 2, p);
         numbers_[p - 1] = number;
     }
+    layout->setColumnStretch(kPositionCount + 1, 1); // the row stays at the left when the panel widens
     return box;
 }
 
@@ -57,11 +73,11 @@ QWidget* HistoryPanel::makeCommands() {
     auto* layout = flatLayout<QVBoxLayout>(box);
     QPushButton* online = makeButton("Command21", QStringLiteral("开奖历史号在线更新(&O)"), box);
     online->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
-    for (QPushButton* button : {online, makeButton("Command3", QStringLiteral("删除最后历史(&D)"), box),
-                                makeButton("cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"), box)}) {
-        markLater(button);
+    markLater(online);
+    deleteLast_ = makeButton("Command3", QStringLiteral("删除最后历史(&D)"), box);
+    exportText_ = makeButton("cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"), box);
+    for (QPushButton* button : {online, deleteLast_, exportText_})
         layout->addWidget(button);
-    }
     return box;
 }
 

@@ -6,9 +6,11 @@
 #include <array>
 
 class QLineEdit;
+class QPushButton;
 
 namespace kestrel::ui {
 
+class DrawEntry;
 class GridView;
 
 class HistoryPanel : public QWidget {
@@ -23,6 +25,14 @@ public:
     QLineEdit* dateField() const { return date_; }
     // txtIpt1 … txtIpt5 for position 1..5.
     QLineEdit* numberBox(int position) const { return numbers_[position - 1]; }
+    // The typing rules of the entry row.
+    DrawEntry* entry() const { return entry_; }
+    // Command3 "删除最后历史(&D)" and cmdLsdcTxt "历史号码导出文本文件(&X)".
+    QPushButton* deleteLastButton() const { return deleteLast_; }
+    QPushButton* exportTextButton() const { return exportText_; }
+
+    // With 30 grid rows or more (the header row counted) the grid scrolls to its last row.
+    void showLastRows();
 
 private:
     QWidget* makeEntryRow();
@@ -32,6 +42,9 @@ private:
     QLineEdit* period_ = nullptr;
     QLineEdit* date_ = nullptr;
     std::array<QLineEdit*, 5> numbers_{};
+    DrawEntry* entry_ = nullptr;
+    QPushButton* deleteLast_ = nullptr;
+    QPushButton* exportText_ = nullptr;
 };
 
 } // namespace kestrel::ui

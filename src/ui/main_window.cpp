@@ -2,6 +2,7 @@
 
 #include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
+#include "core/history/period_numbers.h"
 #include "ui/command_panel.h"
 #include "ui/controls.h"
 #include "ui/formula_commands.h"
@@ -9,6 +10,7 @@
 #include "ui/formula_list_model.h"
 #include "ui/formula_panel.h"
 #include "ui/grid_view.h"
+#include "ui/history_commands.h"
 #include "ui/history_grid_model.h"
 #include "ui/history_panel.h"
 #include "ui/message_box.h"
@@ -17,12 +19,14 @@
 #include "ui/wheel_scroller.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDate>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -33,12 +37,26 @@ namespace kestrel::ui {
 namespace {
 
 constexpr const char* kWindowTitle = "华东15选5Quillmark — 单机版";
-constexpr const char* kStoreErrorTitle = "数据库错误";
+// Formula columns come in pages of this many for the page scroll bar.
+constexpr int kFormulaPage = 500;
 
 void popupOnRightClick(GridView* grid, QMenu* menu) {
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [grid, menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
 }
+
+// The grid is held still, not hidden, while it is rebuilt: hiding it would take the keyboard
+// focus (and with it the wheel) away from it.
+class HeldGrid {
+public:
+    explicit HeldGrid(QWidget* grid) : grid_(grid) { grid_->setUpdatesEnabled(false); }
+    ~HeldGrid() { grid_->setUpdatesEnabled(true); }
+    HeldGrid(const HeldGrid&) = delete;
+    HeldGrid& operator=(const HeldGrid&) = delete;
+
+private:
+    QWidget* grid_;
+};
 
 } // namespace
 
@@ -62,6 +80,7 @@ MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& sett
     historyGrid_->setCurrentPosition(1);
 
     connectCommands();
+    historyCommands_ = new HistoryCommands(*this, *historyPanel_, *commandPanel_, *historyMenu_, urlOpener);
 }
 
 MainWindow::~MainWindow() = default;
@@ -132,6 +151,7 @@ void MainWindow::connectCommands() {
     for (QRadioButton* sense : {formulaPanel_->killOption(), formulaPanel_->keepOption()})
         connect(sense, &QRadioButton::clicked, this, [this] { killFlag_ = formulaPanel_->killOption()->isChecked(); });
     popupOnRightClick(historyPanel_->grid(), historyMenu_);
+    connect(commandPanel_->perPeriodCheck(), &QCheckBox::toggled, this, &MainWindow::perPeriodOptionChanged);
     new FormulaCommands(*this);
     new FormulaListCommands(*this);
 }
@@ -147,21 +167,45 @@ void MainWindow::setShowChinese(bool showChinese) {
 }
 
 void MainWindow::showNextPeriod() {
-    // Proposes the next period number in Text1 and shows the latest stored one in Text3; comes
-    // with manual draw entry. Until then both fields keep their text, as with an empty history.
+    if (!store_)
+        return;
+    if (const auto proposal = QihaoXianshi(store_->history())) {
+        historyPanel_->periodField()->setText(QString::number(proposal->next));
+        commandPanel_->lastPeriodField()->setText(QString::number(proposal->last));
+    }
+}
+
+bool MainWindow::showsPerPeriodResults() const {
+    return commandPanel_->perPeriodCheck()->isChecked();
+}
+
+void MainWindow::perPeriodOptionChanged() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int formulas = store_ ? store_->formulaCount() : 0;
+    commandPanel_->pageScrollBar()->setMaximum((formulas - 1) / kFormulaPage * kFormulaPage + 1);
+    refreshHistory();
+    // The formula columns need room: the history side of the splitter takes half the width
+    // while they are shown and goes back to its narrow width without them.
+    if (auto* views = qobject_cast<QSplitter*>(historyPanel_->parentWidget())) {
+        const int historyWidth = showsPerPeriodResults() ? views->width() / 2 : 0;
+        views->setSizes({views->width() - historyWidth, historyWidth});
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void MainWindow::refresh(std::optional<SelectionFlags> keptSelection) {
-    // The grid is held still, not hidden, while it is rebuilt: hiding it would take the keyboard
-    // focus (and with it the wheel) away from it.
-    GridView* grid = historyPanel_->grid();
-    grid->setUpdatesEnabled(false);
+    const HeldGrid held(historyPanel_->grid());
     rebuildFormulaList();
     if (keptSelection)
         formulaList_->setFlags(std::move(*keptSelection));
     rebuildHistoryGrid();
     evaluateFormulas();
-    grid->setUpdatesEnabled(true);
+}
+
+void MainWindow::refreshHistory() {
+    const HeldGrid held(historyPanel_->grid());
+    rebuildHistoryGrid();
+    evaluateFormulas();
 }
 
 void MainWindow::rebuildFormulaList() {
@@ -187,11 +231,12 @@ void MainWindow::rebuildHistoryGrid() {
         } catch (const std::exception&) {
             // The grid then shows the history as last read.
         }
-        historyGrid_->setDraws(store_->history());
+        historyGrid_->setDraws(store_->history(), showsPerPeriodResults() ? formulaList_->rowCount() : 0);
         history_ = HistorySnapshot::build(store_->history());
     } else {
         historyGrid_->setDraws({});
     }
+    historyPanel_->showLastRows();
 }
 
 void MainWindow::evaluateFormulas() {
@@ -201,11 +246,14 @@ void MainWindow::evaluateFormulas() {
         history_ = HistorySnapshot::build(store_->history());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current());
+        const bool perPeriod = showsPerPeriodResults();
+        YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current(), perPeriod);
         options.selected = formulaList_->selection();
         options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         const YansuanResult result = Yansuan(store_->db(), history_, options);
         formulaList_->setResults(result.evaluated);
+        if (perPeriod)
+            historyGrid_->setPeriodResults(result.evaluated, options.task.display);
     } catch (const std::exception&) {
         // A table that cannot be evaluated or written keeps its list as it was.
     }

@@ -16,9 +16,13 @@ class QMenu;
 
 namespace kestrel::ui {
 
+// Title of the boxes that report a database failure.
+inline constexpr const char* kStoreErrorTitle = "数据库错误";
+
 class CommandPanel;
 class FormulaListModel;
 class FormulaPanel;
+class HistoryCommands;
 class HistoryGridModel;
 class HistoryPanel;
 class SettingsMenu;
@@ -41,6 +45,11 @@ public:
     void rebuildFormulaList();
     void rebuildHistoryGrid();
     void evaluateFormulas();
+    // The last two stages, after a change of the history alone.
+    void refreshHistory();
+    // QihaoXianshi: the next period number into Text1, the latest stored one into Text3; both
+    // keep their text while no draw is stored.
+    void showNextPeriod();
 
     // The open store, or null when the database could not be opened.
     Store* store() { return store_ ? &*store_ : nullptr; }
@@ -62,7 +71,9 @@ private:
     void readSettings(SettingsStore& settingsStore);
     void connectCommands();
     void openStore(const std::filesystem::path& dataDir);
-    void showNextPeriod();
+    // Check1: whether the history grid shows the formulas' per-period results, and its handler.
+    bool showsPerPeriodResults() const;
+    void perPeriodOptionChanged();
 
     UrlOpener& urlOpener_;
     std::optional<SettingsService> settings_; // read in its place in the start-up
@@ -77,6 +88,7 @@ private:
     FormulaListModel* formulaList_ = nullptr;
     HistoryGridModel* historyGrid_ = nullptr;
     SettingsMenu* settingsMenu_ = nullptr;
+    HistoryCommands* historyCommands_ = nullptr;
     QMenu* manageMenu_ = nullptr;
     QMenu* historyMenu_ = nullptr;
 };

@@ -53,10 +53,12 @@ QMenu* makeManageMenu(QWidget* parent) {
 }
 
 QMenu* makeHistoryMenu(QWidget* parent) {
-    return makeLaterMenu(
-        "mnuLsgl", "历史管理",
-        {{"mnuDcls", "导出历史号码(&O)"}, {"mnuDlzd", "删除到选定期(&D)"}, {"mnuEszhzd", "删除最后指定数量期历史(&E)"}},
-        parent);
+    // The spreadsheet export arrives in a later version; the two deletions are live.
+    QMenu* menu = makeLaterMenu("mnuLsgl", "历史管理", {{"mnuDcls", "导出历史号码(&O)"}}, parent);
+    for (const Command& c :
+         {Command{"mnuDlzd", "删除到选定期(&D)"}, Command{"mnuEszhzd", "删除最后指定数量期历史(&E)"}})
+        menu->addAction(QString::fromUtf8(c.caption))->setObjectName(QString::fromLatin1(c.objectName));
+    return menu;
 }
 
 QMenu* makeDownloadMenu(UrlOpener& opener, QWidget* parent) {

@@ -10,6 +10,7 @@ namespace kestrel::ui {
 class UrlOpener;
 
 QMenu* makeManageMenu(QWidget* parent);
+// Its actions are found by their names mnuDcls, mnuDlzd and mnuEszhzd.
 QMenu* makeHistoryMenu(QWidget* parent);
 QMenu* makeDownloadMenu(UrlOpener& opener, QWidget* parent);
 

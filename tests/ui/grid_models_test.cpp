@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPersistentModelIndex>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace kestrel::ui::test {
@@ -152,6 +153,78 @@ TEST(HistoryGridModel, ShowsPeriodAndNumbersAndHighlightsTheCurrentPosition) {
 
     model.setDraws({});
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A formula's per-period results as the evaluator hands them over.
+EvaluatedFormula periodResults(int ordinal, std::vector<std::optional<std::int32_t>> display,
+                               std::vector<std::uint8_t> marks) {
+    EvaluatedFormula e;
+    e.ordinal = ordinal;
+    e.result.periods.display = std::move(display);
+    e.result.periods.marks = std::move(marks);
+    return e;
+}
+
+TEST(HistoryGridModel, FormulaColumnsShowTheNumbersColouredByTheVerdictOfTheirPeriod) {
+    HistoryGridModel model;
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    kestrel::test::HistoryBuilder history;
+    history.add({3, 7, 11, 12, 15}).add({15, 1, 2, 9, 10}).add({5, 4, 3, 2, 1}).add({1, 2, 3, 4, 5});
+    model.setDraws(history.records(), 3);
+    ASSERT_EQ(model.columnCount(), 9);
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), "1公式");
+    EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "3公式");
+    for (int column = 6; column < 9; ++column) // empty until evaluated
+        EXPECT_FALSE(model.index(2, column).data().isValid());
+
+    const QColor blue(0, 0, 255), green(0, 255, 0);
+    const QVariant none;
+    struct Cell {
+        QVariant text;
+        QVariant background;
+    };
+    struct Mode {
+        DisplayMode mode;
+        std::vector<std::optional<std::int32_t>> display;
+        std::vector<Cell> cells; // rows 0..3 of the formula's column
+    };
+    const std::vector<std::uint8_t> marks{0, 1, 0, 1};
+    const Mode modes[] = {
+        // Each row shows the number predicted for it and its own verdict; the first row has
+        // no prediction and stays blank and white.
+        {DisplayMode::NextPeriod, {std::nullopt, 3, 7, -2}, {{none, none}, {3, blue}, {7, green}, {-2, blue}}},
+        // Each row shows the number it predicts and takes the verdict of the next period.
+        {DisplayMode::CurrentPeriod, {3, 7, 12, std::nullopt}, {{3, blue}, {7, green}, {12, blue}, {none, none}}},
+    };
+    for (const Mode& m : modes) {
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        const std::vector<EvaluatedFormula> results{periodResults(2, m.display, marks),
+                                                    periodResults(4, m.display, marks)}; // 4: no such column
+        model.setPeriodResults(results, m.mode);
+        EXPECT_EQ(resets.count(), 0);
+        ASSERT_EQ(changes.count(), 1);
+        EXPECT_EQ(changes[0][0].value<QModelIndex>(), model.index(0, 7));
+        EXPECT_EQ(changes[0][1].value<QModelIndex>(), model.index(3, 7));
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex cell = model.index(row, 7);
+            EXPECT_EQ(cell.data(), m.cells[row].text) << row;
+            EXPECT_EQ(cell.data(Qt::BackgroundRole), m.cells[row].background) << row;
+            EXPECT_FALSE(model.index(row, 6).data().isValid()) << row;
+            EXPECT_FALSE(model.index(row, 6).data(Qt::BackgroundRole).isValid()) << row;
+        }
+    }
+    // The draws' own columns keep their values and the position styling.
+    EXPECT_EQ(model.index(1, 1).data().toInt(), 15);
+    EXPECT_TRUE(model.index(1, 1).data(Qt::FontRole).value<QFont>().bold());
+
+    model.setDraws(history.records(), 120);
+    EXPECT_EQ(model.columnCount(), 126);
+    EXPECT_EQ(model.headerData(104, Qt::Horizontal).toString(), "99公式");
+    EXPECT_EQ(model.headerData(105, Qt::Horizontal).toString(), "100式");
+    EXPECT_EQ(model.headerData(125, Qt::Horizontal).toString(), "120式");
+    model.setDraws(history.records());
+    EXPECT_EQ(model.columnCount(), 6);
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "core/formula/formula_table.h"
+#include "core/store/settings.h"
+#include "core/store/store.h"
+#include "history_window_fixture.h"
+#include "ui/grid_view.h"
+#include "ui/history_grid_model.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QScrollBar>
+#include <functional>
+
+namespace kestrel::ui::test {
+namespace {
+
+class HistoryGridTest : public HistoryWindowTest {
+protected:
+    QCheckBox* perPeriod() { return find<QCheckBox>("Check1"); }
+};
+
+// The draws of the test, and what the two formulas predict from a draw, worked out by hand
+// rules rather than by the evaluator: "L1A" kills its own first number, "L2A+3" keeps
+// ((L2A + 3 - 1) MOD 15) + 1.
+const std::vector<DrawNumbers> kDraws = {{3, 7, 11, 12, 15}, {3, 1, 2, 4, 5},    {10, 5, 1, 2, 3}, {8, 13, 1, 2, 3},
+                                         {1, 2, 3, 4, 5},    {1, 9, 10, 11, 12}, {6, 14, 2, 3, 4}, {2, 15, 4, 5, 6}};
+
+struct Expected {
+    std::function<int(const DrawNumbers&)> predicts;
+    bool kill;
+};
+const Expected kFormulas[] = {
+    {[](const DrawNumbers& d) { return d[0]; }, true},
+    {[](const DrawNumbers& d) { return (d[1] + 3 - 1) % 15 + 1; }, false},
+};
+
+bool rightAt(const Expected& f, std::size_t period) {
+    const bool drawn = f.predicts(kDraws[period - 1]) == kDraws[period][0];
+    return f.kill ? !drawn : drawn;
+}
+
+TEST_F(HistoryGridTest, PerPeriodColumnsShowEachFormulasNumbersColouredRightAndWrongInBothModes) {
+    seed(kDraws);
+    addFormula("L1A", true);
+    addFormula("L2A+3", false);
+    const QVariant blue = QColor(0, 0, 255), green = QColor(0, 255, 0);
+    const auto colour = [&](bool right) { return right ? blue : green; };
+    const int rows = static_cast<int>(kDraws.size());
+
+    for (const bool inCurrent : {false, true}) {
+        window.reset();
+        settings.write(kSettingsApplication, kSettingsSection, settings_key::kShowInCurrent,
+                       inCurrent ? "True" : "False");
+        MainWindow& w = startShown();
+        const HistoryGridModel& grid = w.historyGrid();
+        EXPECT_EQ(grid.columnCount(), 6);
+        GridView* view = find<GridView>("MSFlexGrid1");
+        const int narrow = view->width();
+        perPeriod()->click();
+        ASSERT_EQ(grid.columnCount(), 8);
+        EXPECT_GT(view->width(), narrow); // room for the formula columns
+        EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), "1公式");
+        EXPECT_EQ(grid.headerData(7, Qt::Horizontal).toString(), "2公式");
+        EXPECT_EQ(view->columnWidth(7), 760 / 15);
+
+        for (int k = 0; k < 2; ++k) {
+            const Expected& f = kFormulas[k];
+            for (int row = 0; row < rows; ++row) {
+                const QModelIndex cell = grid.index(row, 6 + k);
+                const auto r = static_cast<std::size_t>(row);
+                QVariant text, background;
+                if (inCurrent) {
+                    text = f.predicts(kDraws[r]);
+                    if (row + 1 < rows)
+                        background = colour(rightAt(f, r + 1));
+                } else if (row > 0) {
+                    text = f.predicts(kDraws[r - 1]);
+                    background = colour(rightAt(f, r));
+                }
+                EXPECT_EQ(cell.data(), text) << inCurrent << " formula " << k + 1 << " row " << row;
+                EXPECT_EQ(cell.data(Qt::BackgroundRole), background)
+                    << inCurrent << " formula " << k + 1 << " row " << row;
+            }
+        }
+        perPeriod()->click();
+        EXPECT_EQ(grid.columnCount(), 6);
+        EXPECT_EQ(view->width(), narrow);
+    }
+}
+
+TEST_F(HistoryGridTest, ANewDrawFillsItsRowOfTheFormulaColumns) {
+    seed({{3, 7, 11, 12, 15}, {4, 1, 2, 5, 6}});
+    addFormula("L1A", true);
+    MainWindow& w = startShown();
+    perPeriod()->click();
+    field("Text1")->setFocus(Qt::MouseFocusReason);
+    box(1)->setFocus(Qt::MouseFocusReason);
+    type("0403020106"); // 4 was killed by the previous draw: wrong
+    const HistoryGridModel& grid = w.historyGrid();
+    ASSERT_EQ(grid.rowCount(), 3);
+    ASSERT_EQ(grid.columnCount(), 7);
+    EXPECT_EQ(grid.index(2, 6).data().toInt(), 4);
+    EXPECT_EQ(grid.index(2, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+}
+
+TEST_F(HistoryGridTest, TheOptionSetsThePageScrollBarByPagesOf500Formulas) {
+    seed({{3, 7, 11, 12, 15}, {4, 1, 2, 5, 6}});
+    MainWindow& w = startShown();
+    auto* pages = find<QScrollBar>("HScroll1");
+    struct Page {
+        int formulas;
+        int maximum;
+    };
+    int stored = 0;
+    for (const Page& p : {Page{0, 1}, Page{1, 1}, Page{500, 1}, Page{501, 501}}) {
+        Transaction adding(w.store()->db());
+        for (; stored < p.formulas; ++stored)
+            insertFormula(w.store()->db(), 1, {0, stored + 1, "L1A+1", "L1A+1", true, std::nullopt});
+        adding.commit();
+        w.refresh();
+        perPeriod()->setChecked(!perPeriod()->isChecked());
+        EXPECT_EQ(pages->maximum(), p.maximum) << p.formulas;
+        EXPECT_EQ(w.historyGrid().columnCount(), 6 + (perPeriod()->isChecked() ? p.formulas : 0)) << p.formulas;
+    }
+}
+
+} // namespace
+} // namespace kestrel::ui::test
