@@ -1,4 +1,5 @@
 #include "cli_test_support.h"
+#include "core/store/text_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -45,12 +46,10 @@ TEST_F(FormulaCommands, ImportReportsRejectionsAndExportWritesTheBook) {
     const CliResult exported = run({"formula", "export"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_EQ(exported.out, (dir / "2016002期11选5公式.txt").string() + "\n");
-    std::ifstream in(dir / "2016002期11选5公式.txt", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("第一码+1=下期杀第一"), std::string::npos);
-    EXPECT_NE(text.str().find("第二码+2=下期生第二"), std::string::npos);
-    EXPECT_NE(text.str().find("\r\n2————————————"), std::string::npos);
+    const std::string text = readFileBytes(dir / "2016002期11选5公式.txt");
+    EXPECT_NE(text.find("第一码+1=下期杀第一"), std::string::npos);
+    EXPECT_NE(text.find("第二码+2=下期生第二"), std::string::npos);
+    EXPECT_NE(text.find("\r\n2————————————"), std::string::npos);
 }
 
 } // namespace

@@ -1,17 +1,12 @@
 #include "cli_test_support.h"
+#include "core/store/text_file.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace kestrel::test {
 namespace {
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fileText(const std::filesystem::path& path) { return readFileBytes(path); }
 
 class HistoryCommands : public CliTest {
 protected:

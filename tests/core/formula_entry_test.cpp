@@ -1,4 +1,5 @@
 #include "core/formula/formula_entry.h"
+#include "core/store/text_file.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
 #include "core/store/store.h"
@@ -18,12 +19,7 @@ using test::TempDir;
 class FormulaEntry : public ::testing::Test {
 protected:
     std::vector<FormulaRecord> rows(int position) { return loadFormulas(store.db(), position); }
-    std::string fileText(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string fileText(const std::filesystem::path& path) { return readFileBytes(path); }
     TempDir dir;
     Store store = Store::open(dir.path());
     bool killFlag = true;

@@ -1,4 +1,5 @@
 #include "core/history/history_maintenance.h"
+#include "core/store/text_file.h"
 #include "core/history/history_text.h"
 #include "core/history/period_numbers.h"
 #include "core/store/store.h"
@@ -25,10 +26,7 @@ TEST(HistoryText, ExportLinesAndFileName) {
     TempDir dir;
     const auto path = writeHistoryTextFile(dir.path(), history);
     EXPECT_EQ(path, dir / "更新至2007002期历史号码.txt");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), historyText(history));
+    EXPECT_EQ(readFileBytes(path), historyText(history));
 }
 
 TEST(PeriodNumbers, NextPeriodAndYearRollOver) {

@@ -1,4 +1,5 @@
 #include "core/store/schema.h"
+#include "core/store/text_file.h"
 #include "core/store/store.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
@@ -14,12 +15,7 @@ namespace {
 using test::HistoryBuilder;
 using test::TempDir;
 
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fileBytes(const std::filesystem::path& path) { return readFileBytes(path); }
 
 int countRows(Database& db, const std::string& table) {
     Statement s = db.prepare("SELECT count(*) FROM " + table);

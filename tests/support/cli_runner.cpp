@@ -1,4 +1,5 @@
 #include "support/cli_runner.h"
+#include "core/store/text_file.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,12 +11,7 @@
 namespace kestrel::test {
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::filesystem::path& path) { return readFileBytes(path); }
 
 } // namespace
 
