@@ -7,7 +7,9 @@
 
 namespace kestrel::cli {
 
-std::optional<long long> parseInteger(std::string_view text) { return parseWholeNumber(text); }
+std::optional<long long> parseInteger(std::string_view text) {
+    return parseWholeNumber(text);
+}
 
 bool Args::flag(std::string_view name) {
     auto it = std::find(args_.begin(), args_.end(), name);

@@ -1,5 +1,4 @@
 #include "cli/command.h"
-
 #include "core/store/store.h"
 
 namespace kestrel::cli {

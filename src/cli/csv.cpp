@@ -24,7 +24,9 @@ CsvWriter& CsvWriter::field(std::string_view text) {
     return *this;
 }
 
-CsvWriter& CsvWriter::field(long long value) { return field(std::string_view(std::to_string(value))); }
+CsvWriter& CsvWriter::field(long long value) {
+    return field(std::string_view(std::to_string(value)));
+}
 
 void CsvWriter::endRow() {
     out_ << '\n';

@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     kestrel::QtSettingsStore settings;
     const auto dataDir =
         kestrel::resolveDataDir(dataDirOption, std::getenv(kestrel::kDataDirEnvironment), kestrel::executableDir());
-    kestrel::cli::Context context(kestrel::cli::Args({args.begin() + static_cast<long>(words), args.end()}),
-                                  std::cout, std::cerr, dataDir, settings);
+    kestrel::cli::Context context(kestrel::cli::Args({args.begin() + static_cast<long>(words), args.end()}), std::cout,
+                                  std::cerr, dataDir, settings);
     try {
         command->run(context);
         return 0;

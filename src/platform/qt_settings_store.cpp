@@ -6,9 +6,13 @@
 namespace kestrel {
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-QString keyPath(const std::string& section, const std::string& key) { return qs(section) + '/' + qs(key); }
+QString keyPath(const std::string& section, const std::string& key) {
+    return qs(section) + '/' + qs(key);
+}
 
 } // namespace
 

@@ -24,9 +24,10 @@ TEST_F(DemoCommand, FillsAnEmptyDataDirectoryEndingYesterdayAndSaysItIsRandom) {
 TEST_F(DemoCommand, SameSeedGivesTheSameDraws) {
     ASSERT_EQ(run({"demo", "--periods", "30", "--seed", "9", "--today", "2026-03-01"}).exitCode, 0);
     TempDir other;
-    ASSERT_EQ(runCli(KESTREL_CLI_PATH, other.path(), {"demo", "--periods", "30", "--seed", "9", "--today", "2026-03-01"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runCli(KESTREL_CLI_PATH, other.path(), {"demo", "--periods", "30", "--seed", "9", "--today", "2026-03-01"})
+            .exitCode,
+        0);
     EXPECT_EQ(run({"history", "export"}).out, runCli(KESTREL_CLI_PATH, other.path(), {"history", "export"}).out);
 }
 

@@ -41,9 +41,9 @@ TEST_F(DrawCommand, PrintsTheWorkedExampleAfterItsPreviousDraw) {
 
     auto c = drawColumns(r.out);
     const std::map<std::string, std::string> expected = {
-        {"strQQH", "2007001"}, {"L1K", "4"}, {"L2K", "0"},  {"L1R", "1"},  {"L2R", "4"},  {"L5N", "3"},
-        {"L3R", "0"},          {"L3L", "2"}, {"L4L", "3"},  {"L5L", "13"}, {"L1M", "12"}, {"L2N", "3"},
-        {"L4N", "15"},         {"L1N", "2"}, {"L3N", "10"}, {"L1L", "25"}, {"L2L", "5"},  {"L5O", "2007"},
+        {"strQQH", "2007001"}, {"L1K", "4"}, {"L2K", "0"},  {"L1R", "1"},   {"L2R", "4"},   {"L5N", "3"},
+        {"L3R", "0"},          {"L3L", "2"}, {"L4L", "3"},  {"L5L", "13"},  {"L1M", "12"},  {"L2N", "3"},
+        {"L4N", "15"},         {"L1N", "2"}, {"L3N", "10"}, {"L1L", "25"},  {"L2L", "5"},   {"L5O", "2007"},
         {"L4O", "1"},          {"L3O", "1"}, {"L2O", "1"},  {"L1O", "258"}, {"L5K", "257"},
     };
     for (const auto& [code, value] : expected)

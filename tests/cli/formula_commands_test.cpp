@@ -35,7 +35,8 @@ TEST_F(FormulaCommands, AddListDeleteClear) {
 }
 
 TEST_F(FormulaCommands, ImportReportsRejectionsAndExportWritesTheBook) {
-    std::ofstream(dir / "book.txt", std::ios::binary) << "第一码+1=下期杀第一\n第二码*1.5=下期杀第二\n第二码+2=下期生第二\n";
+    std::ofstream(dir / "book.txt", std::ios::binary)
+        << "第一码+1=下期杀第一\n第二码*1.5=下期杀第二\n第二码+2=下期生第二\n";
     const CliResult imported = run({"formula", "import", (dir / "book.txt").string()});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_NE(imported.out.find("已导入2条公式，无法识别1条"), std::string::npos) << imported.out;

@@ -6,7 +6,9 @@
 namespace kestrel::test {
 namespace {
 
-std::string fileText(const std::filesystem::path& path) { return readFileBytes(path); }
+std::string fileText(const std::filesystem::path& path) {
+    return readFileBytes(path);
+}
 
 class HistoryCommands : public CliTest {
 protected:
@@ -90,7 +92,8 @@ TEST_F(HistoryCommands, Deletions) {
 
 TEST_F(HistoryCommands, ImportTakesEveryLineOrNone) {
     std::ofstream(dir / "good.txt", std::ios::binary)
-        << "\xEF\xBB\xBF" "2007001 03 07 11 12 15 \r\n\r\n2007002 2007-01-02 1 2 3 4 5\n2007003 6 7 8 9 10\n";
+        << "\xEF\xBB\xBF"
+           "2007001 03 07 11 12 15 \r\n\r\n2007002 2007-01-02 1 2 3 4 5\n2007003 6 7 8 9 10\n";
     const CliResult ok = run({"history", "import", (dir / "good.txt").string()});
     ASSERT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_EQ(exported(), "2007001 03 07 11 12 15 \r\n2007002 01 02 03 04 05 \r\n2007003 06 07 08 09 10 \r\n");

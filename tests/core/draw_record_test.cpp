@@ -1,14 +1,15 @@
 #include "core/history/draw_record.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
 namespace kestrel {
 namespace {
 
-std::int32_t valueOf(const DrawRecord& r, const std::string& code) { return r.values[*attributeIndex(code)]; }
+std::int32_t valueOf(const DrawRecord& r, const std::string& code) {
+    return r.values[*attributeIndex(code)];
+}
 
 struct WorkedDraw {
     const char* label;
@@ -22,8 +23,22 @@ TEST(BuildDrawRecord, WorkedDraws) {
         {"ascending after 1 2 3 4 5",
          {3, 4, 5, 6, 7},
          DrawNumbers{1, 2, 3, 4, 5},
-         {{"L1K", 4}, {"L2K", 0}, {"L3K", 0}, {"L1R", 1}, {"L2R", 4}, {"L5N", 3}, {"L3R", 0}, {"L3L", 2},
-          {"L4L", 3}, {"L5L", 13}, {"L1M", 12}, {"L2N", 3}, {"L4N", 15}, {"L1N", 2}, {"L3N", 10}, {"L1L", 25},
+         {{"L1K", 4},
+          {"L2K", 0},
+          {"L3K", 0},
+          {"L1R", 1},
+          {"L2R", 4},
+          {"L5N", 3},
+          {"L3R", 0},
+          {"L3L", 2},
+          {"L4L", 3},
+          {"L5L", 13},
+          {"L1M", 12},
+          {"L2N", 3},
+          {"L4N", 15},
+          {"L1N", 2},
+          {"L3N", 10},
+          {"L1L", 25},
           {"L2L", 5}}},
         {"falling jumps with a 1",
          {7, 5, 3, 1, 9},
@@ -36,13 +51,21 @@ TEST(BuildDrawRecord, WorkedDraws) {
         {"fifteen and five",
          {15, 5, 1, 2, 3},
          std::nullopt,
-         {{"L1B", 1}, {"L1C", 1}, {"L1D", 0}, {"L1E", 0}, {"L1F", 8}, {"L1G", 225}, {"L1H", 0}, {"L1I", 32768},
-          {"L1J", 3375}, {"L2B", 0}, {"L2F", 3}, {"L2H", 10}, {"L2I", 32}}},
+         {{"L1B", 1},
+          {"L1C", 1},
+          {"L1D", 0},
+          {"L1E", 0},
+          {"L1F", 8},
+          {"L1G", 225},
+          {"L1H", 0},
+          {"L1I", 32768},
+          {"L1J", 3375},
+          {"L2B", 0},
+          {"L2F", 3},
+          {"L2H", 10},
+          {"L2I", 32}}},
         {"first draw has no previous", {1, 2, 3, 4, 5}, std::nullopt, {{"L5N", 0}, {"L3R", 0}}},
-        {"same places as previous",
-         {1, 9, 3, 10, 5},
-         DrawNumbers{1, 2, 3, 4, 5},
-         {{"L5N", 3}, {"L3R", 3}}},
+        {"same places as previous", {1, 9, 3, 10, 5}, DrawNumbers{1, 2, 3, 4, 5}, {{"L5N", 3}, {"L3R", 3}}},
         {"order as drawn, rising", {3, 4, 5, 10, 13}, std::nullopt, {{"L1K", 2}, {"L2K", 0}}},
         {"order as drawn, falling", {5, 4, 3, 10, 13}, std::nullopt, {{"L1K", 0}, {"L2K", 2}}},
     };

@@ -1,14 +1,13 @@
 #include "core/formula/formula_entry.h"
-#include "core/store/text_file.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
 #include "core/store/store.h"
+#include "core/store/text_file.h"
 #include "support/temp_dir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iconv.h>
-
-#include <fstream>
 #include <sstream>
 
 namespace kestrel {
@@ -170,9 +169,9 @@ TEST_F(FormulaEntry, AFailureInTheMiddleOfARebuildLeavesEveryTableAsBefore) {
             if (step == failing)
                 throw std::runtime_error("power cut");
         };
-        EXPECT_THROW(importFormulaText(store.db(), dir.path(), "第三码=下期杀第三\n第二码+5=下期杀第二\n", 1,
-                                       killFlag, hook),
-                     std::runtime_error)
+        EXPECT_THROW(
+            importFormulaText(store.db(), dir.path(), "第三码=下期杀第三\n第二码+5=下期杀第二\n", 1, killFlag, hook),
+            std::runtime_error)
             << failing;
         EXPECT_EQ(rows(2).size(), 2u) << failing;
         EXPECT_TRUE(rows(3).empty()) << failing;

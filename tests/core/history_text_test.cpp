@@ -1,14 +1,13 @@
 #include "core/history/history_maintenance.h"
-#include "core/store/text_file.h"
 #include "core/history/history_text.h"
 #include "core/history/period_numbers.h"
 #include "core/store/store.h"
+#include "core/store/text_file.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace kestrel {

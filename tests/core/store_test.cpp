@@ -1,12 +1,11 @@
 #include "core/store/schema.h"
-#include "core/store/text_file.h"
 #include "core/store/store.h"
+#include "core/store/text_file.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace kestrel {
@@ -15,7 +14,9 @@ namespace {
 using test::HistoryBuilder;
 using test::TempDir;
 
-std::string fileBytes(const std::filesystem::path& path) { return readFileBytes(path); }
+std::string fileBytes(const std::filesystem::path& path) {
+    return readFileBytes(path);
+}
 
 int countRows(Database& db, const std::string& table) {
     Statement s = db.prepare("SELECT count(*) FROM " + table);

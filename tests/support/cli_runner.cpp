@@ -1,17 +1,19 @@
 #include "support/cli_runner.h"
+
 #include "core/store/text_file.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kestrel::test {
 namespace {
 
-std::string slurp(const std::filesystem::path& path) { return readFileBytes(path); }
+std::string slurp(const std::filesystem::path& path) {
+    return readFileBytes(path);
+}
 
 } // namespace
 

@@ -9,7 +9,8 @@ namespace kestrel::cli {
 void runHistoryNext(Context& context) {
     context.args.finish(0, 0);
     // With no stored draw the fields keep their initial text.
-    const PeriodProposal p = QihaoXianshi(context.store().history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});
+    const PeriodProposal p =
+        QihaoXianshi(context.store().history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});
     CsvWriter csv(context.out);
     csv.row({"next", "last"});
     csv.field(p.next).field(p.last).endRow();

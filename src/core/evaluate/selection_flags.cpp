@@ -13,7 +13,9 @@ bool SelectionFlags::selected(int ordinal) const {
     return ordinal >= 1 && ordinal <= count() && flags_[static_cast<std::size_t>(ordinal - 1)];
 }
 
-int SelectionFlags::selectedCount() const { return static_cast<int>(std::count(flags_.begin(), flags_.end(), true)); }
+int SelectionFlags::selectedCount() const {
+    return static_cast<int>(std::count(flags_.begin(), flags_.end(), true));
+}
 
 void SelectionFlags::removeShifting(int ordinal) {
     if (ordinal >= 1 && ordinal <= count())

@@ -51,13 +51,15 @@ void rebuildWithoutDuplicates(Database& db, int position, const std::function<vo
     Transaction tx(db);
     db.exec("DROP TABLE IF EXISTS Tmp");
     db.exec("CREATE TABLE Tmp AS SELECT bolKill, gongshi, gongshiCN FROM (SELECT bolKill, gongshi, gongshiCN, "
-            "row_number() OVER (" + std::string(kListOrder) + ") AS place FROM " + table +
+            "row_number() OVER (" +
+            std::string(kListOrder) + ") AS place FROM " + table +
             ") GROUP BY bolKill, gongshi, gongshiCN ORDER BY MIN(place)");
     step("distinct copy");
     db.exec("DROP TABLE " + table);
     step("drop");
     db.exec(formulaTableSql(table));
-    db.exec("INSERT INTO " + table + " (bolKill, gongshi, gongshiCN) SELECT bolKill, gongshi, gongshiCN FROM Tmp "
+    db.exec("INSERT INTO " + table +
+            " (bolKill, gongshi, gongshiCN) SELECT bolKill, gongshi, gongshiCN FROM Tmp "
             "ORDER BY rowid");
     db.exec("DROP TABLE Tmp");
     step("recreate");

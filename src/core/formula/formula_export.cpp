@@ -1,8 +1,8 @@
 #include "core/formula/formula_export.h"
 
-#include <algorithm>
 #include "core/store/text_file.h"
 
+#include <algorithm>
 
 namespace kestrel {
 namespace {
@@ -42,7 +42,9 @@ std::string formulaExportText(std::span<const ExportLine> lines) {
     return text;
 }
 
-std::string formulaExportFileName(std::int32_t nextPeriod) { return std::to_string(nextPeriod) + "期11选5公式.txt"; }
+std::string formulaExportFileName(std::int32_t nextPeriod) {
+    return std::to_string(nextPeriod) + "期11选5公式.txt";
+}
 
 std::filesystem::path writeFormulaExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
                                          std::span<const ExportLine> lines) {

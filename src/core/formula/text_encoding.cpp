@@ -1,8 +1,7 @@
 #include "core/formula/text_encoding.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+#include <iconv.h>
 
 namespace kestrel {
 namespace {

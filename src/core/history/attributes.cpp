@@ -13,15 +13,15 @@ struct WholeDrawName {
 };
 
 constexpr std::array<WholeDrawName, 28> kWholeDraw = {{
-    {"L1K", "连顺号", "连顺号"},   {"L2K", "逆顺号", "逆顺号"},     {"L3K", "连跳号", "连跳号"},
-    {"L4K", "逆跳号", "逆跳号"},   {"L5K", "前期号", "前期号"},     {"L1L", "和数", "和数"},
+    {"L1K", "连顺号", "连顺号"},     {"L2K", "逆顺号", "逆顺号"},     {"L3K", "连跳号", "连跳号"},
+    {"L4K", "逆跳号", "逆跳号"},     {"L5K", "前期号", "前期号"},     {"L1L", "和数", "和数"},
     {"L2L", "和数个位", "和数个位"}, {"L3L", "大数个", "大数个"},     {"L4L", "小数个", "小数个"},
-    {"L5L", "大数和", "大数和"},   {"L1M", "小数和", "小数和"},     {"L2M", "偶数个", "偶数个"},
-    {"L3M", "奇数个", "奇数个"},   {"L4M", "偶数和", "偶数和"},     {"L5M", "奇数和", "奇数和"},
-    {"L1N", "合数个", "合数个"},   {"L2N", "质数个", "质数个"},     {"L3N", "合数和", "合数合"},
-    {"L4N", "质数和", "质数合"},   {"L5N", "重上期个", "重上期个"}, {"L1O", "上期号", "上期号"},
-    {"L2O", "本期号", "本期号"},   {"L3O", "日期", "日期"},         {"L4O", "月份", "月份"},
-    {"L5O", "年份", "年份"},       {"L1R", "最大振幅", "最大振幅"}, {"L2R", "总跨度", "总跨度"},
+    {"L5L", "大数和", "大数和"},     {"L1M", "小数和", "小数和"},     {"L2M", "偶数个", "偶数个"},
+    {"L3M", "奇数个", "奇数个"},     {"L4M", "偶数和", "偶数和"},     {"L5M", "奇数和", "奇数和"},
+    {"L1N", "合数个", "合数个"},     {"L2N", "质数个", "质数个"},     {"L3N", "合数和", "合数合"},
+    {"L4N", "质数和", "质数合"},     {"L5N", "重上期个", "重上期个"}, {"L1O", "上期号", "上期号"},
+    {"L2O", "本期号", "本期号"},     {"L3O", "日期", "日期"},         {"L4O", "月份", "月份"},
+    {"L5O", "年份", "年份"},         {"L1R", "最大振幅", "最大振幅"}, {"L2R", "总跨度", "总跨度"},
     {"L3R", "同上期个", "同上期个"},
 }};
 
@@ -37,8 +37,8 @@ std::array<Attribute, kAttributeCount> buildAttributes() {
         a.code = "L" + std::to_string(a.slot) + a.letter;
         a.wide = a.letter == 'I';
         const auto& letters = positionLetters();
-        auto perPosition = std::find_if(letters.begin(), letters.end(),
-                                        [&](const PositionLetter& p) { return p.letter == a.letter; });
+        auto perPosition =
+            std::find_if(letters.begin(), letters.end(), [&](const PositionLetter& p) { return p.letter == a.letter; });
         if (perPosition != letters.end()) {
             a.perPosition = true;
             a.attributeName = perPosition->name;
@@ -93,6 +93,8 @@ std::optional<int> attributeIndex(std::string_view code) {
     return index;
 }
 
-std::string_view positionOrdinal(int position) { return kOrdinals.at(position - 1); }
+std::string_view positionOrdinal(int position) {
+    return kOrdinals.at(position - 1);
+}
 
 } // namespace kestrel

@@ -22,8 +22,8 @@ struct Attribute {
     std::string referenceLabel; // label in the parameter reference window
     int slot = 0;               // digit in the code: the position for per-position attributes
     char letter = 'A';
-    bool perPosition = true;    // false for the whole-draw letters K, L, M, N, O, R
-    bool wide = false;          // 32-bit column (the 2-power letter I); every other fits 16 bits
+    bool perPosition = true; // false for the whole-draw letters K, L, M, N, O, R
+    bool wide = false;       // 32-bit column (the 2-power letter I); every other fits 16 bits
 };
 
 // Per-position attribute letter with its notation name and reference label, in letter order.
@@ -42,7 +42,9 @@ const std::array<Attribute, kAttributeCount>& attributes();
 std::optional<int> attributeIndex(std::string_view code);
 
 // Index 0..87 for slot 1..5 and letter 'A'..'R' (no check that the pair exists).
-constexpr int attributeIndexOf(int slot, char letter) { return (letter - 'A') * kPositionCount + (slot - 1); }
+constexpr int attributeIndexOf(int slot, char letter) {
+    return (letter - 'A') * kPositionCount + (slot - 1);
+}
 
 // "第一" .. "第五" for position 1..5.
 std::string_view positionOrdinal(int position);

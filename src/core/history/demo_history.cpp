@@ -24,7 +24,9 @@ DrawDate fromDays(sys_days days) {
 
 } // namespace
 
-DrawDate dayBefore(const DrawDate& date) { return fromDays(toDays(date) - std::chrono::days(1)); }
+DrawDate dayBefore(const DrawDate& date) {
+    return fromDays(toDays(date) - std::chrono::days(1));
+}
 
 std::vector<DrawRecord> buildDemoHistory(int count, unsigned seed, const DrawDate& lastDate) {
     std::mt19937 rng(seed);

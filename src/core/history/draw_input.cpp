@@ -12,7 +12,9 @@ bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int wholeNumber(std::string_view digits) { return static_cast<int>(*parseWholeNumber(digits)); }
+int wholeNumber(std::string_view digits) {
+    return static_cast<int>(*parseWholeNumber(digits));
+}
 
 } // namespace
 
@@ -58,8 +60,8 @@ Parsed<DrawDate> parseDate(std::string_view text) {
         return Result::failure(kBadDateMessage);
     const std::string_view y = text.substr(0, first), m = text.substr(first + 1, second - first - 1),
                            d = text.substr(second + 1);
-    if (y.size() != 4 || m.empty() || m.size() > 2 || d.empty() || d.size() > 2 || !allDigits(y) ||
-        !allDigits(m) || !allDigits(d))
+    if (y.size() != 4 || m.empty() || m.size() > 2 || d.empty() || d.size() > 2 || !allDigits(y) || !allDigits(m) ||
+        !allDigits(d))
         return Result::failure(kBadDateMessage);
     const DrawDate date{wholeNumber(y), wholeNumber(m), wholeNumber(d)};
     const std::chrono::year_month_day ymd{std::chrono::year(date.year),

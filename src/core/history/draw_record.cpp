@@ -6,7 +6,9 @@
 namespace kestrel {
 namespace {
 
-bool isPrime(int n) { return n == 2 || n == 3 || n == 5 || n == 7 || n == 11 || n == 13; }
+bool isPrime(int n) {
+    return n == 2 || n == 3 || n == 5 || n == 7 || n == 11 || n == 13;
+}
 
 struct Totals {
     int sum = 0;
@@ -81,8 +83,8 @@ DrawNumbers DrawRecord::numbers() const {
     return n;
 }
 
-DrawRecord BuildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous,
-                           std::int32_t period, PeriodRule rule, const DrawDate& date) {
+DrawRecord BuildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous, std::int32_t period,
+                           PeriodRule rule, const DrawDate& date) {
     DrawRecord r;
     r.period = period;
     auto set = [&r](int slot, char letter, std::int32_t v) { r.values[attributeIndexOf(slot, letter)] = v; };

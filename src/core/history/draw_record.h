@@ -36,7 +36,7 @@ struct DrawRecord {
 };
 
 // Pure: no checks on the numbers (callers validate), no side effects.
-DrawRecord BuildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous,
-                           std::int32_t period, PeriodRule rule, const DrawDate& date);
+DrawRecord BuildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous, std::int32_t period,
+                           PeriodRule rule, const DrawDate& date);
 
 } // namespace kestrel

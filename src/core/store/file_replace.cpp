@@ -1,12 +1,11 @@
 #include "core/store/file_replace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace kestrel {
 namespace {
@@ -26,7 +25,9 @@ private:
     int fd_;
 };
 
-[[noreturn]] void failWith(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+[[noreturn]] void failWith(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
 
 void syncDirectory(const std::filesystem::path& dir) {
     FileDescriptor d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY));

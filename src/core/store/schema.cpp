@@ -14,8 +14,8 @@ struct Column {
 // Formula record columns in table order; the first four identify a formula, the rest are its
 // statistics and may be missing in older files.
 constexpr Column kFormulaColumns[] = {
-    {"idx", "INTEGER"},         {"gongshi", "TEXT"},         {"gongshiCN", "TEXT"},
-    {"bolKill", "BOOLEAN"},     {"sglGsRate", "SINGLE"},     {"intGsErrCon", "INTEGER"},
+    {"idx", "INTEGER"},          {"gongshi", "TEXT"},        {"gongshiCN", "TEXT"},
+    {"bolKill", "BOOLEAN"},      {"sglGsRate", "SINGLE"},    {"intGsErrCon", "INTEGER"},
     {"intGsTrueCon", "INTEGER"}, {"intGsErrLst", "INTEGER"}, {"intGsTrueLst", "INTEGER"},
 };
 constexpr int kFormulaIdentityColumns = 4;
@@ -33,7 +33,9 @@ std::string historyTableSql() {
 
 } // namespace
 
-std::string formulaTableName(int position) { return "Gongshi" + std::to_string(position); }
+std::string formulaTableName(int position) {
+    return "Gongshi" + std::to_string(position);
+}
 
 std::string formulaTableSql(const std::string& table) {
     std::string sql = "CREATE TABLE " + table + " (";

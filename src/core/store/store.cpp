@@ -79,7 +79,9 @@ std::vector<DrawRecord> loadHistory(Database& db) {
     return rows;
 }
 
-void Store::reloadHistory() { history_ = loadHistory(db_); }
+void Store::reloadHistory() {
+    history_ = loadHistory(db_);
+}
 
 void Store::appendDraws(std::span<const DrawRecord> draws) {
     std::string sql = "INSERT INTO Lishi (strQQH";
@@ -100,9 +102,13 @@ void Store::appendDraws(std::span<const DrawRecord> draws) {
     reloadHistory();
 }
 
-std::string Store::currentTable() const { return formulaTableName(position_); }
+std::string Store::currentTable() const {
+    return formulaTableName(position_);
+}
 
-std::string Store::currentCaption() const { return std::string(positionOrdinal(position_)); }
+std::string Store::currentCaption() const {
+    return std::string(positionOrdinal(position_));
+}
 
 void Store::setCurrentPosition(int position) {
     if (position < 1 || position > kPositionCount)
