@@ -239,6 +239,26 @@ void MainWindow::rebuildHistoryGrid() {
     historyPanel_->showLastRows();
 }
 
+int MainWindow::workerThreads() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void MainWindow::showPeriodResults(const std::vector<FormulaRecord>& formulas) {
+    // Every period of every formula is kept only for a block of formulas at a time: the grid
+    // packs each block into two bytes a cell, so thousands of formulas stay small in memory.
+    constexpr std::size_t kBlock = 256;
+    const YansuanOptions grid = YansuanOptions::forTable(store_->currentPosition(), settings_->current(), true);
+    for (std::size_t first = 0; first < formulas.size(); first += kBlock) {
+        const auto block = std::span(formulas).subspan(first, std::min(kBlock, formulas.size() - first));
+        std::vector<FormulaResult> results = kestrel::evaluateFormulas(history_, block, grid.task, workerThreads());
+        std::vector<EvaluatedFormula> evaluated;
+        evaluated.reserve(results.size());
+        for (std::size_t k = 0; k < results.size(); ++k)
+            evaluated.push_back({static_cast<int>(first + k + 1), std::move(results[k]), {}});
+        historyGrid_->setPeriodResults(evaluated, grid.task.display);
+    }
+}
+
 void MainWindow::evaluateFormulas() {
     if (!store_)
         return;
@@ -246,14 +266,13 @@ void MainWindow::evaluateFormulas() {
         history_ = HistorySnapshot::build(store_->history());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const bool perPeriod = showsPerPeriodResults();
-        YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current(), perPeriod);
+        YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current());
         options.selected = formulaList_->selection();
-        options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        options.threads = workerThreads();
         const YansuanResult result = Yansuan(store_->db(), history_, options);
         formulaList_->setResults(result.evaluated);
-        if (perPeriod)
-            historyGrid_->setPeriodResults(result.evaluated, options.task.display);
+        if (showsPerPeriodResults())
+            showPeriodResults(result.formulas);
     } catch (const std::exception&) {
         // A table that cannot be evaluated or written keeps its list as it was.
     }

@@ -5,6 +5,7 @@
 
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/selection_flags.h"
+#include "core/formula/formula_record.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 
@@ -76,6 +77,10 @@ private:
     void perPeriodOptionChanged();
 
     UrlOpener& urlOpener_;
+    static int workerThreads();
+    // Fills the history grid's formula columns with the per-period results of formulas.
+    void showPeriodResults(const std::vector<FormulaRecord>& formulas);
+
     std::optional<SettingsService> settings_; // read in its place in the start-up
     std::optional<Store> store_;
     HistoryHandle history_; // columnar copy of the history, renewed with the history grid
