@@ -37,8 +37,9 @@ std::optional<double> statistic(const FormulaRecord& formula, int column) {
 } // namespace
 
 std::vector<int> FormulaListModel::columnTwips() {
-    // 正确率 is wide enough for weighted sums such as "94.9460% (8587916/9045050)".
-    return {420, 4800, 500, 420, 600, 3600, 800, 800, 800, 800, 0};
+    // 序号 is wide enough for five-digit ordinals, 正确率 for weighted sums such as
+    // "94.9460% (8587916/9045050)".
+    return {720, 4800, 500, 420, 600, 3600, 800, 800, 800, 800, 0};
 }
 
 FormulaListModel::FormulaListModel(QObject* parent)
