@@ -10,8 +10,6 @@ Context::~Context() = default;
 
 Store& Context::store() {
     if (!store_) {
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
         store_ = std::make_unique<Store>(Store::open(dataDir));
     }
     return *store_;

@@ -54,6 +54,12 @@ TEST(Store, CreatesTheSchemaWhenTheFileIsMissingAndReopensIt) {
     EXPECT_EQ(reopened.formulaCount(), 1);
 }
 
+TEST(Store, CreatesAMissingDataDirectory) {
+    TempDir dir;
+    Store store = Store::open(dir / "new" / "data");
+    EXPECT_TRUE(std::filesystem::exists(dir / "new" / "data" / "kestrel.mdb"));
+}
+
 TEST(Store, TableNamesMatchWithoutRegardToCase) {
     TempDir dir;
     Store store = Store::open(dir.path());

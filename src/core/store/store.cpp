@@ -33,6 +33,10 @@ std::string selectColumnsSql() {
 } // namespace
 
 Store Store::open(const std::filesystem::path& dataDir) {
+    // A data directory named on the command line may not exist yet; a failure here shows up as
+    // the database's own "cannot open" below.
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
     Store store;
     store.dataDir_ = dataDir;
     store.openFile();

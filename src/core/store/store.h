@@ -28,7 +28,7 @@ enum class CompactionStep { CopyWritten, ReplacementWritten, Replaced };
 
 class Store {
 public:
-    // Opens dataDir/kestrel.mdb, creating it with the schema when missing. A file that is not a
+    // Opens dataDir/kestrel.mdb, creating it (and dataDir) with the schema when missing. A file that is not a
     // kestrel database is left untouched and reported with a StoreError.
     static Store open(const std::filesystem::path& dataDir);
 
