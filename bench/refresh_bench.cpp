@@ -48,7 +48,6 @@ void StoreTypedDraw(benchmark::State& state) {
         const std::string period = std::to_string(QihaoXianshi(store.history())->next);
         if (!storeManualDraw(store, period, "2020-05-08", numbers))
             throw std::logic_error("the benchmark's draw was refused");
-        store.reloadHistory();
         const HistoryHandle snapshot = HistorySnapshot::build(store.history());
         const YansuanResult result = Yansuan(store.db(), snapshot, options);
         benchmark::DoNotOptimize(result.evaluated.data());

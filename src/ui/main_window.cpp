@@ -226,13 +226,7 @@ void MainWindow::rebuildFormulaList() {
 
 void MainWindow::rebuildHistoryGrid() {
     if (store_) {
-        try {
-            store_->reloadHistory();
-        } catch (const std::exception&) {
-            // The grid then shows the history as last read.
-        }
         historyGrid_->setDraws(store_->history(), showsPerPeriodResults() ? formulaList_->rowCount() : 0);
-        history_ = HistorySnapshot::build(store_->history());
     } else {
         historyGrid_->setDraws({});
     }
@@ -262,8 +256,12 @@ void MainWindow::showPeriodResults(const std::vector<FormulaRecord>& formulas) {
 void MainWindow::evaluateFormulas() {
     if (!store_)
         return;
-    if (!history_)
+    // The columnar copy is rebuilt only when the history changed, not for every change of the
+    // formula book or the position.
+    if (!history_ || historyVersion_ != store_->historyVersion()) {
         history_ = HistorySnapshot::build(store_->history());
+        historyVersion_ = store_->historyVersion();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current());

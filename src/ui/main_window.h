@@ -83,7 +83,8 @@ private:
 
     std::optional<SettingsService> settings_; // read in its place in the start-up
     std::optional<Store> store_;
-    HistoryHandle history_; // columnar copy of the history, renewed with the history grid
+    HistoryHandle history_;            // columnar copy of the store's history ...
+    std::uint64_t historyVersion_ = 0; // ... as it was at this version
     bool showChinese_ = true;
     bool killFlag_ = true;
 

@@ -1,4 +1,5 @@
 #include "core/formula/notation.h"
+#include "core/formula/utf8_text.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -117,6 +118,36 @@ TEST(Notation, OrdinalPositions) {
     EXPECT_EQ(ordinalPosition("第五"), 5);
     EXPECT_FALSE(ordinalPosition("第六"));
     EXPECT_FALSE(ordinalPosition("一杀"));
+}
+
+} // namespace
+} // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(Utf8Text, ValidityAndDecodingAgree) {
+    struct Case {
+        std::string_view bytes;
+        bool valid;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {"第一码+1", true, 5},
+        {"", true, 0},
+        {"\xE7\xAC", false, 2},     // truncated at the end
+        {"\xC0\xAF", false, 2},     // overlong "/"
+        {"\xED\xA0\x80", false, 3}, // a surrogate
+        {"a\xFF"
+         "b",
+         false, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+        const std::u32string decoded = decodeUtf8(c.bytes);
+        EXPECT_EQ(decoded.size(), c.characters) << c.bytes;
+        EXPECT_EQ(decoded.find(U'\uFFFD') == std::u32string::npos, c.valid) << c.bytes;
+    }
 }
 
 } // namespace

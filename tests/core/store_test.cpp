@@ -83,6 +83,11 @@ TEST(Store, HistoryIsReadInPeriodOrder) {
     ASSERT_EQ(store.history().size(), 2u);
     EXPECT_EQ(store.history()[0].period, 2016001);
     EXPECT_EQ(store.history()[1].period, 2016002);
+    // The copy kept in memory is what the table holds.
+    const auto stored = loadHistory(store.db());
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].values, store.history()[0].values);
+    EXPECT_EQ(stored[1].values, store.history()[1].values);
 }
 
 TEST(Store, ADuplicatePeriodIsRefusedAndStoresNothing) {

@@ -11,9 +11,7 @@
 #include "core/store/schema.h"
 #include "core/store/text_file.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace kestrel {

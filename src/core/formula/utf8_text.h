@@ -2,10 +2,16 @@
 // Character-level access to UTF-8 text. Formula lines are specified by character positions
 // ("the two characters after 下期"), where one Chinese character counts as one character.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kestrel {
+
+// The code point at the start of text and its length in bytes; nothing for a malformed sequence
+// (length is then 1, so a reader can step over the bad byte).
+std::optional<char32_t> decodeCodePoint(std::string_view text, std::size_t& length);
+bool isValidUtf8(std::string_view text);
 
 // Code points of text; a malformed byte becomes U+FFFD so positions stay defined.
 std::u32string decodeUtf8(std::string_view text);

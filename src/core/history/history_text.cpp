@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 
 namespace kestrel {
 namespace {
@@ -59,16 +57,8 @@ std::filesystem::path writeHistoryTextFile(const std::filesystem::path& dataDir,
 DrawLines parseDrawLines(std::string_view text) {
     DrawLines result;
     int number = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : splitLines(withoutByteOrderMark(text))) {
         ++number;
-        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.remove_prefix(3);
         const std::vector<std::string> fields = splitFields(line);
         if (fields.empty())
             continue;

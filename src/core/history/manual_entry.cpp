@@ -23,7 +23,9 @@ Parsed<DrawRecord> storeManualDraw(Store& store, std::string_view periodText, st
     if (!date)
         return Result::failure(date.error);
     const auto& history = store.history();
-    if (std::any_of(history.begin(), history.end(), [&](const DrawRecord& r) { return r.period == *period; }))
+    const auto later = std::lower_bound(history.begin(), history.end(), *period,
+                                        [](const DrawRecord& r, std::int32_t p) { return r.period < p; });
+    if (later != history.end() && later->period == *period)
         return Result::failure(duplicatePeriodMessage(*period));
 
     std::optional<DrawNumbers> previous;

@@ -3,6 +3,7 @@
 #include "core/store/file_replace.h"
 #include "core/store/schema.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -85,6 +86,7 @@ std::vector<DrawRecord> loadHistory(Database& db) {
 
 void Store::reloadHistory() {
     history_ = loadHistory(db_);
+    ++historyVersion_;
 }
 
 void Store::appendDraws(std::span<const DrawRecord> draws) {
@@ -103,7 +105,14 @@ void Store::appendDraws(std::span<const DrawRecord> draws) {
         s.run();
     }
     tx.commit();
-    reloadHistory();
+    // The rows just written need not be read back: they go into the ordered copy directly (at the
+    // end, in the usual case of a newer period).
+    for (const DrawRecord& draw : draws) {
+        const auto at = std::upper_bound(history_.begin(), history_.end(), draw.period,
+                                         [](std::int32_t period, const DrawRecord& r) { return period < r.period; });
+        history_.insert(at, draw);
+    }
+    ++historyVersion_;
 }
 
 std::string Store::currentTable() const {

@@ -39,8 +39,11 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     std::filesystem::path databasePath() const { return dataDir_ / kDatabaseFileName; }
 
-    // The history in period order, as last loaded.
+    // The history in period order. Every change made through the store or the history functions
+    // of the core keeps it current, so readers never need to reload it.
     const std::vector<DrawRecord>& history() const { return history_; }
+    // Changes whenever history() does, so that copies made from it can tell they are stale.
+    std::uint64_t historyVersion() const { return historyVersion_; }
     void reloadHistory();
 
     // Appends one draw; the previous draw for BuildDrawRecord is history().back().
@@ -70,6 +73,7 @@ private:
     std::filesystem::path dataDir_;
     Database db_;
     std::vector<DrawRecord> history_;
+    std::uint64_t historyVersion_ = 0;
     int position_ = 1;
     int formulaCount_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -13,5 +14,11 @@ std::string readFileBytes(const std::filesystem::path& path);
 // Creates or replaces the file with bytes. Throws std::runtime_error with a Chinese message
 // when it cannot be written.
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// text without a leading UTF-8 byte-order mark.
+std::string_view withoutByteOrderMark(std::string_view text);
+
+// The lines of text without their line ends (LF or CRLF); no empty last line for a final line end.
+std::vector<std::string> splitLines(std::string_view text);
 
 } // namespace kestrel
