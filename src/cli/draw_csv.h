@@ -2,7 +2,7 @@
 // Draws as CSV: "strQQH" followed by the 88 attribute codes in attribute-list order.
 
 #include "cli/csv.h"
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 namespace kestrel::cli {
 

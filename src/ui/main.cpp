@@ -2,8 +2,8 @@
 
 #include "core/store/data_dir.h"
 #include "platform/qt_settings_store.h"
-#include "ui/main_window.h"
-#include "ui/url_opener.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/url_opener.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

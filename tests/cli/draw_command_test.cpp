@@ -1,5 +1,5 @@
 #include "cli_test_support.h"
-#include "core/history/attributes.h"
+#include "core/game/attributes.h"
 
 #include <fstream>
 #include <map>

@@ -1,5 +1,5 @@
 #include "cli_test_support.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <gtest/gtest.h>
 #include <map>

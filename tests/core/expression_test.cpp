@@ -1,4 +1,4 @@
-#include "core/evaluate/expression.h"
+#include "core/formula/expression.h"
 
 #include <gtest/gtest.h>
 #include <string>

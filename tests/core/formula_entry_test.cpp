@@ -2,7 +2,7 @@
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
 #include "core/store/store.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 #include "support/temp_dir.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 #include "core/history/history_text.h"
 #include "core/history/period_numbers.h"
 #include "core/store/store.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 #include "core/formula/notation.h"
-#include "core/formula/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 #include <optional>

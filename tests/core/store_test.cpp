@@ -1,6 +1,6 @@
 #include "core/store/schema.h"
 #include "core/store/store.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include "support/cli_runner.h"
 
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 
 #include <fcntl.h>
 #include <fstream>

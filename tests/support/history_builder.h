@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "support/random_formula.h"
 
-#include "core/history/attributes.h"
+#include "core/game/attributes.h"
 
 #include <cctype>
 

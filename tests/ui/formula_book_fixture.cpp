@@ -3,7 +3,7 @@
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
 #include "support/history_builder.h"
-#include "ui/formula_list_model.h"
+#include "ui/formula/formula_list_model.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
-#include "ui/file_dialog.h"
-#include "ui/formula_list_model.h"
-#include "ui/history_grid_model.h"
-#include "ui/message_box.h"
+#include "ui/widgets/file_dialog.h"
+#include "ui/formula/formula_list_model.h"
+#include "ui/history/history_grid_model.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
 #include "formula_book_fixture.h"
-#include "ui/formula_list_commands.h"
-#include "ui/formula_list_model.h"
-#include "ui/message_box.h"
+#include "ui/formula/formula_list_commands.h"
+#include "ui/formula/formula_list_model.h"
+#include "ui/widgets/message_box.h"
 
 #include <QAction>
 #include <QColor>

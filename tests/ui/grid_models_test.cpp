@@ -1,7 +1,7 @@
 #include "support/history_builder.h"
-#include "ui/formula_list_model.h"
-#include "ui/history_grid_model.h"
-#include "ui/reference_model.h"
+#include "ui/formula/formula_list_model.h"
+#include "ui/history/history_grid_model.h"
+#include "ui/reference/reference_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>

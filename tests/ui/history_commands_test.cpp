@@ -1,7 +1,7 @@
 #include "core/store/store.h"
 #include "history_window_fixture.h"
-#include "ui/history_grid_model.h"
-#include "ui/message_box.h"
+#include "ui/history/history_grid_model.h"
+#include "ui/widgets/message_box.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // A main window over a prepared history, shown and active so that focus moves as it does for
 // the user, with helpers to type into the entry row and to read the history back.
 
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 #include "main_window_fixture.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The GUI tests run in one QApplication, with every message box and file dialog answered by the tests.
 
-#include "ui/file_dialog.h"
-#include "ui/message_box.h"
+#include "ui/widgets/file_dialog.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
-#include "ui/file_dialog.h"
-#include "ui/message_box.h"
+#include "ui/widgets/file_dialog.h"
+#include "ui/widgets/message_box.h"
 
 namespace kestrel::ui::test {
 

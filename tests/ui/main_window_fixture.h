@@ -4,8 +4,8 @@
 
 #include "core/store/settings_store.h"
 #include "support/temp_dir.h"
-#include "ui/main_window.h"
-#include "ui/url_opener.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/url_opener.h"
 
 #include <QList>
 #include <QUrl>

@@ -2,9 +2,9 @@
 #include "core/store/store.h"
 #include "main_window_fixture.h"
 #include "support/history_builder.h"
-#include "ui/formula_list_model.h"
-#include "ui/history_grid_model.h"
-#include "ui/message_box.h"
+#include "ui/formula/formula_list_model.h"
+#include "ui/history/history_grid_model.h"
+#include "ui/widgets/message_box.h"
 
 #include <QAbstractButton>
 #include <QDate>

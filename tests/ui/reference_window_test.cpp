@@ -1,10 +1,10 @@
 #include "core/store/store.h"
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
-#include "ui/command_panel.h"
-#include "ui/grid_view.h"
-#include "ui/reference_model.h"
-#include "ui/reference_window.h"
+#include "ui/main/command_panel.h"
+#include "ui/widgets/grid_view.h"
+#include "ui/reference/reference_model.h"
+#include "ui/reference/reference_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

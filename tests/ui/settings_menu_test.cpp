@@ -1,8 +1,8 @@
 #include "core/store/settings.h"
 #include "main_window_fixture.h"
-#include "ui/formula_list_model.h"
-#include "ui/message_box.h"
-#include "ui/settings_menu.h"
+#include "ui/formula/formula_list_model.h"
+#include "ui/widgets/message_box.h"
+#include "ui/main/settings_menu.h"
 
 #include <QAbstractButton>
 #include <QAction>

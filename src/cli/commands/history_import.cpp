@@ -3,7 +3,7 @@
 #include "cli/refuse.h"
 #include "core/history/history_text.h"
 #include "core/store/store.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 
 #include <ostream>
 

@@ -4,7 +4,7 @@
 // need a tail. Built once per change of the history and shared between worker threads.
 
 #include "core/evaluate/aligned_buffer.h"
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "core/formula/formula_book.h"
 
-#include "core/history/attributes.h"
+#include "core/game/attributes.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
 

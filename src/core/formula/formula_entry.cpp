@@ -1,15 +1,15 @@
 #include "core/formula/formula_entry.h"
 
-#include "core/evaluate/expression.h"
+#include "core/formula/expression.h"
 #include "core/formula/formula_book.h"
 #include "core/formula/formula_export.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
-#include "core/formula/text_encoding.h"
-#include "core/formula/utf8_text.h"
+#include "core/text/text_encoding.h"
+#include "core/text/utf8_text.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "core/formula/formula_export.h"
 
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "core/formula/sample_formulas.h"
 
 #include "core/formula/notation.h"
-#include "core/history/attributes.h"
+#include "core/game/attributes.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Random sample draws for trying the program before the first real update. They are not real
 // results, and every caller says so to the user.
 
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // Checks of draw data typed or read by the user, before anything is stored: five different
 // numbers 1..15, a seven-digit period number and a real calendar date.
 
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <optional>
 #include <span>

@@ -2,7 +2,7 @@
 
 #include "core/history/manual_entry.h"
 #include "core/history/period_numbers.h"
-#include "core/store/text_file.h"
+#include "core/text/text_file.h"
 
 #include <algorithm>
 #include <cstdio>

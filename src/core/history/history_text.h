@@ -3,7 +3,7 @@
 // such files (and of simpler draw lists) for importing draws.
 
 #include "core/history/draw_input.h"
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The period number proposed for the next draw and the latest stored one.
 
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 
 #include <optional>
 #include <vector>

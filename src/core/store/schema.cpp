@@ -1,6 +1,6 @@
 #include "core/store/schema.h"
 
-#include "core/history/attributes.h"
+#include "core/game/attributes.h"
 #include "core/store/database.h"
 
 namespace kestrel {

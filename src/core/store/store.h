@@ -2,7 +2,7 @@
 // The one open database of a run and the state shared by every window: the ordered history,
 // the current formula table and its formula count.
 
-#include "core/history/draw_record.h"
+#include "core/game/draw_record.h"
 #include "core/store/database.h"
 
 #include <filesystem>

@@ -1,0 +1,80 @@
+#pragma once
+// The history grid of the main window: one row per stored draw in period order, the period
+// number and the five numbers; the number column of the current position is bold and blue.
+// While the per-period option is on, one more column per formula of the current list shows
+// the number the formula gives for each period, blue where that period was right and green
+// where it was wrong.
+
+#include "core/evaluate/yansuan.h"
+#include "core/game/draw_record.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kestrel::ui {
+
+class HistoryGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Period, ColumnCount = 1 + kPositionCount }; // columns 1..5: positions 1..5
+
+    // Column widths in twips: the period and number columns, then every formula column.
+    static std::vector<int> columnTwips();
+    static constexpr int kFormulaColumnTwips = 760;
+
+    explicit HistoryGridModel(QObject* parent = nullptr);
+
+    // The draws, and formulaColumns empty formula columns (0 while the option is off); the
+    // evaluation fills them.
+    void setDraws(const std::vector<DrawRecord>& draws, int formulaColumns = 0);
+    // Fills the columns of the evaluated formulas (ordinal k is column k + 5) from their
+    // per-period results. Ordinals beyond the formula columns of setDraws are left out.
+    void setPeriodResults(std::span<const EvaluatedFormula> evaluated, DisplayMode mode);
+    int formulaColumnCount() const { return formulaColumns_; }
+
+    // Position 1..5 whose column is highlighted.
+    void setCurrentPosition(int position);
+    int currentPosition() const { return position_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        std::int32_t period;
+        DrawNumbers numbers;
+    };
+
+    enum class Verdict : std::uint8_t { None, Right, Wrong };
+    // Two bytes per cell, so that thousands of formulas over thousands of periods stay small.
+    // Shown numbers are ((v - 1) MOD 15) + 1 of a 32-bit value, within -13..15.
+    struct FormulaCell {
+        std::int8_t number = kNoNumber;
+        Verdict verdict = Verdict::None;
+    };
+    static constexpr std::int8_t kNoNumber = INT8_MIN;
+
+    void fillColumn(FormulaCell* column, const PeriodResults& periods, DisplayMode mode) const;
+    const FormulaCell& cell(int row, int column) const {
+        return cells_[static_cast<std::size_t>(column - ColumnCount) * rows_.size() + static_cast<std::size_t>(row)];
+    }
+    QVariant formulaData(const FormulaCell& cell, int role) const;
+
+    std::vector<Row> rows_;
+    int formulaColumns_ = 0;
+    std::vector<FormulaCell> cells_; // column-major: formula column k - 1 holds rows_.size() cells
+    int position_ = 1;
+    QColor highlightText_;
+    QFont highlightFont_;
+    QColor rightBackground_;
+    QColor wrongBackground_;
+    QColor rightText_;
+};
+
+} // namespace kestrel::ui

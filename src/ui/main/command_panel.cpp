@@ -1,0 +1,110 @@
+#include "ui/main/command_panel.h"
+
+#include "ui/widgets/controls.h"
+#include "ui/main/download_links.h"
+#include "ui/main/popup_menus.h"
+#include "ui/platform/url_opener.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <initializer_list>
+
+namespace kestrel::ui {
+
+CommandPanel::CommandPanel(UrlOpener& urlOpener, QWidget* parent) : QWidget(parent) {
+    auto* layout = flatLayout<QHBoxLayout>(this);
+    layout->addWidget(makeCalculation());
+    layout->addWidget(makePeriodResults(), 1);
+    layout->addWidget(makeWindows());
+    layout->addWidget(makeDownloads(urlOpener));
+}
+
+QWidget* CommandPanel::makeCalculation() {
+    auto* box = new QWidget(this);
+    auto* layout = flatLayout<QGridLayout>(box);
+
+    const OptionPair choice = makeOptionPair(QStringLiteral("计算/验算选择"), {"Option5_0", "计算下期结果"},
+                                             {"Option5_1", "验证历史结果"}, Qt::Vertical, box);
+    choice.first->setToolTip(QStringLiteral("现存历史号码的下一期"));
+    choice.second->setToolTip(QStringLiteral("验算指定期下期结果"));
+    markLater(choice.first);
+    markLater(choice.second);
+    verify_ = choice.second;
+    lastPeriod_ = makeField("Text3", QStringLiteral("2007001"), choice.frame);
+    static_cast<QGridLayout*>(choice.frame->layout())->addWidget(lastPeriod_, 1, 1);
+
+    const OptionPair method = makeOptionPair(QStringLiteral("计算方法"), {"Option6_0", "最优公式法"},
+                                             {"Option6_1", "计算选中公式"}, Qt::Vertical, box);
+    bestMethod_ = method.first;
+    selectedMethod_ = method.second;
+
+    QPushButton* calculate = makeButton("Command23", QStringLiteral("计算公式(&C)"), box);
+    markLater(calculate);
+
+    layout->addWidget(choice.frame, 0, 0);
+    layout->addWidget(method.frame, 0, 1);
+    layout->addWidget(calculate, 1, 0, 1, 2);
+    return box;
+}
+
+QWidget* CommandPanel::makePeriodResults() {
+    auto* box = new QGroupBox(QStringLiteral("历史验算"), this);
+    auto* layout = new QGridLayout(box);
+    perPeriod_ = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), box);
+    perPeriod_->setObjectName(QStringLiteral("Check1"));
+    pages_ = new QScrollBar(Qt::Horizontal, box);
+    pages_->setObjectName(QStringLiteral("HScroll1"));
+    QPushButton* list = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
+    QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
+    for (QWidget* control : std::initializer_list<QWidget*>{pages_, list, excel})
+        markLater(control);
+    layout->addWidget(perPeriod_, 0, 0, 1, 2);
+    layout->addWidget(pages_, 1, 0, 1, 2);
+    layout->addWidget(list, 2, 0);
+    layout->addWidget(excel, 2, 1);
+    return box;
+}
+
+QWidget* CommandPanel::makeWindows() {
+    auto* box = new QGroupBox(QStringLiteral("工具"), this);
+    auto* layout = new QVBoxLayout(box);
+    static constexpr Command kLater[] = {
+        {"Command22", "公式搜索(&F)"},
+        {"Command7", "公式过滤设置"},
+    };
+    for (const Command& c : kLater) {
+        QPushButton* button = makeButton(c, box);
+        markLater(button);
+        layout->addWidget(button);
+    }
+    reference_ = makeButton("Command4", QStringLiteral("公式参数对照说明(&I)"), box);
+    layout->addWidget(reference_);
+    settings_ = makeButton("Command9", QStringLiteral("软件设置(&T)"), box);
+    layout->addWidget(settings_);
+    return box;
+}
+
+QWidget* CommandPanel::makeDownloads(UrlOpener& urlOpener) {
+    auto* box = new QGroupBox(QStringLiteral("下载"), this);
+    auto* layout = new QVBoxLayout(box);
+    for (const DownloadLink& link : documentationLinks()) {
+        QPushButton* button = makeButton({link.objectName, link.caption}, box);
+        const QUrl url(QString::fromLatin1(link.url));
+        connect(button, &QPushButton::clicked, this, [&urlOpener, url] { urlOpener.open(url); });
+        layout->addWidget(button);
+    }
+    QPushButton* products = makeButton("cmdXiazai", QStringLiteral("相关软件下载"), box);
+    products->setMenu(makeDownloadMenu(urlOpener, products));
+    layout->addWidget(products);
+    return box;
+}
+
+} // namespace kestrel::ui
