@@ -54,7 +54,7 @@ void runEngine(benchmark::State& state, Shape shape, int formulaCount, const For
     const HistoryHandle history = HistorySnapshot::build(draws(periods));
     const std::vector<FormulaRecord> formulas = makeFormulas(shape, formulaCount);
     for (auto _ : state) {
-        std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task, 1);
+        std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task);
         benchmark::DoNotOptimize(results.data());
     }
     state.SetItemsProcessed(state.iterations() * periods * formulaCount);

@@ -1,23 +1,17 @@
-// The path of a typed draw through the core, as the main window runs it: the checks and the
-// insert, reloading the history, rebuilding the columnar snapshot, and evaluating the current
-// table with write-back. 3,000 draws and 1,000 formulas; with the per-period results (the
-// history grid's formula columns) or without.
+// The path of a typed draw through the core, as the main window runs it: the workbench's checks
+// and insert, the columnar snapshot rebuilt for the new history, and the evaluation of the
+// current table with write-back. 3,000 draws and 1,000 formulas; with the per-period results
+// (the history grid's formula columns, a block of formulas at a time) or without.
 
-#include "core/evaluate/history_snapshot.h"
-#include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
-#include "core/history/history_maintenance.h"
-#include "core/history/manual_entry.h"
-#include "core/history/period_numbers.h"
-#include "core/store/settings.h"
-#include "core/store/store.h"
+#include "core/store/settings_store.h"
+#include "core/workbench/workbench.h"
 #include "support/history_builder.h"
 #include "support/random_formula.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>
-#include <thread>
 
 namespace kestrel {
 namespace {
@@ -28,7 +22,10 @@ constexpr int kFormulas = 1000;
 void StoreTypedDraw(benchmark::State& state) {
     const bool perPeriod = state.range(0) != 0;
     test::TempDir dir;
-    Store store = Store::open(dir.path());
+    MemorySettingsStore settings;
+    Workbench workbench(settings);
+    workbench.open(dir.path());
+    Store& store = *workbench.store();
     test::HistoryBuilder(2007001).addRandom(kDraws, 11).storeInto(store);
     {
         test::RandomFormulaGenerator generator(5);
@@ -39,21 +36,21 @@ void StoreTypedDraw(benchmark::State& state) {
         }
         adding.commit();
     }
-    const Settings settings;
-    YansuanOptions options = YansuanOptions::forTable(1, settings, perPeriod);
-    options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workbench.reloadList();
     const std::vector<std::string> numbers{"03", "07", "11", "12", "15"};
+    constexpr std::size_t kBlock = 256; // as the history grid asks for them
 
     for (auto _ : state) {
-        const std::string period = std::to_string(QihaoXianshi(store.history())->next);
-        if (!storeManualDraw(store, period, "2020-05-08", numbers))
+        const std::string period = std::to_string(workbench.nextPeriod()->next);
+        if (!workbench.storeDraw(period, "2020-05-08", numbers))
             throw std::logic_error("the benchmark's draw was refused");
-        const HistoryHandle snapshot = HistorySnapshot::build(store.history());
-        const YansuanResult result = Yansuan(store.db(), snapshot, options);
-        benchmark::DoNotOptimize(result.evaluated.data());
+        benchmark::DoNotOptimize(workbench.evaluateNow().data());
+        if (perPeriod)
+            for (std::size_t first = 0; first < kFormulas; first += kBlock)
+                benchmark::DoNotOptimize(workbench.periodResults(first, kBlock).data());
 
         state.PauseTiming(); // back to 3,000 draws for the next round
-        deleteLastDraws(store, 1);
+        workbench.deleteLastDraw();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kDraws + 1) * kFormulas);

@@ -13,7 +13,7 @@
 
 namespace kestrel {
 class SettingsStore;
-class Store;
+class Workbench;
 } // namespace kestrel
 
 namespace kestrel::cli {
@@ -36,14 +36,14 @@ struct Context {
     std::ostream& err;
     std::filesystem::path dataDir;
     SettingsStore& settings;
-    // Opens (creating if missing) the data directory's database on first use.
-    Store& store();
+    // The session over the data directory's database, opened (created if missing) on first use.
+    Workbench& workbench();
 
     Context(Args a, std::ostream& o, std::ostream& e, std::filesystem::path dir, SettingsStore& s);
     ~Context();
 
 private:
-    std::unique_ptr<Store> store_;
+    std::unique_ptr<Workbench> workbench_;
 };
 
 struct Command {

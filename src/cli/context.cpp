@@ -1,5 +1,5 @@
 #include "cli/command.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 namespace kestrel::cli {
 
@@ -8,11 +8,13 @@ Context::Context(Args a, std::ostream& o, std::ostream& e, std::filesystem::path
 
 Context::~Context() = default;
 
-Store& Context::store() {
-    if (!store_) {
-        store_ = std::make_unique<Store>(Store::open(dataDir));
+Workbench& Context::workbench() {
+    if (!workbench_) {
+        auto workbench = std::make_unique<Workbench>(settings);
+        workbench->open(dataDir);
+        workbench_ = std::move(workbench);
     }
-    return *store_;
+    return *workbench_;
 }
 
 } // namespace kestrel::cli

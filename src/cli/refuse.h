@@ -3,6 +3,10 @@
 #include "cli/command.h"
 #include "core/history/draw_input.h"
 
+namespace kestrel {
+struct DeletionOutcome;
+}
+
 namespace kestrel::cli {
 
 // The parsed value, or a CommandError carrying the message that says what is wrong.
@@ -11,5 +15,8 @@ template <typename T> T orRefuse(const Parsed<T>& parsed) {
         throw CommandError(parsed.error);
     return *parsed;
 }
+
+// A deletion whose compaction failed is reported as a failure of the command.
+void throwCompactionError(const DeletionOutcome& outcome);
 
 } // namespace kestrel::cli

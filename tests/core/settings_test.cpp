@@ -22,7 +22,6 @@ TEST(Settings, AFreshUserGetsTheDefaults) {
     EXPECT_TRUE(s.weighted);
     EXPECT_TRUE(s.excludeCurrent);
     EXPECT_FALSE(s.showInCurrent);
-    EXPECT_EQ(s.resultColumn(), "PreCanshu");
     EXPECT_TRUE(s.selectedMethod);
     EXPECT_EQ(s.years, 3);
 }
@@ -38,7 +37,7 @@ TEST(Settings, StoredFormsAreReadAndUnreadableOnesTakeTheDefault) {
     const Settings s = loadSettings(store);
     EXPECT_EQ(s.windowLength(), 0);
     EXPECT_FALSE(s.weighted);
-    EXPECT_EQ(s.resultColumn(), "Canshu");
+    EXPECT_TRUE(s.showInCurrent);
     EXPECT_TRUE(s.excludeCurrent);
     EXPECT_EQ(s.years, 3);
     EXPECT_FALSE(s.selectedMethod);

@@ -1,3 +1,4 @@
+#include "core/formula/formula_table.h"
 #include "core/store/schema.h"
 #include "core/store/store.h"
 #include "core/text/text_file.h"
@@ -35,9 +36,7 @@ TEST(Store, CreatesTheSchemaWhenTheFileIsMissingAndReopensIt) {
         Store store = Store::open(dir.path());
         EXPECT_TRUE(std::filesystem::exists(dir / "kestrel.mdb"));
         EXPECT_TRUE(store.history().empty());
-        EXPECT_EQ(store.formulaCount(), 0);
-        EXPECT_EQ(store.currentTable(), "Gongshi1");
-        EXPECT_EQ(store.currentCaption(), "第一");
+        EXPECT_EQ(countFormulas(store.db(), 1), 0);
         for (const char* table : {"Lishi", "Gongshi1", "Gongshi5", "Errarr", "ErrarrLei"})
             EXPECT_TRUE(store.db().tableExists(table)) << table;
         for (const char* column : {"strQQH", "L1A", "L3R", "L5I", "canshu", "PreCanshu", "GSCS", "GSZCS", "GSGL"})
@@ -51,7 +50,7 @@ TEST(Store, CreatesTheSchemaWhenTheFileIsMissingAndReopensIt) {
     Store reopened = Store::open(dir.path());
     ASSERT_EQ(reopened.history().size(), 2u);
     EXPECT_EQ(reopened.history()[1].value(1, 'K'), 4);
-    EXPECT_EQ(reopened.formulaCount(), 1);
+    EXPECT_EQ(countFormulas(reopened.db(), 1), 1);
 }
 
 TEST(Store, CreatesAMissingDataDirectory) {

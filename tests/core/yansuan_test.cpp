@@ -1,3 +1,4 @@
+#include "core/evaluate/worker_pool.h"
 #include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
 #include "core/store/settings.h"
@@ -147,8 +148,9 @@ TEST_F(YansuanTest, WorkerThreadsGiveTheSameResults) {
     }
     FormulaTask task;
     task.perPeriod = true;
-    const auto one = evaluateFormulas(snapshot_, formulas, task, 1);
-    const auto three = evaluateFormulas(snapshot_, formulas, task, 3);
+    WorkerPool pool(3);
+    const auto one = evaluateFormulas(snapshot_, formulas, task);
+    const auto three = evaluateFormulas(snapshot_, formulas, task, &pool);
     ASSERT_EQ(one.size(), three.size());
     for (std::size_t k = 0; k < one.size(); ++k) {
         EXPECT_EQ(one[k].periods.marks, three[k].periods.marks) << k;

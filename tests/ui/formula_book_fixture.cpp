@@ -43,6 +43,7 @@ void FormulaBookTest::click(const char* buttonName) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << buttonName;
     button->click();
+    settle();
 }
 
 QTableView* FormulaBookTest::list() {
@@ -54,6 +55,7 @@ void FormulaBookTest::clickCell(int row, int column) {
     const QModelIndex index = grid->model()->index(row, column);
     grid->scrollTo(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    settle();
 }
 
 void FormulaBookTest::doubleClickCell(int row, int column) {
@@ -64,6 +66,7 @@ void FormulaBookTest::doubleClickCell(int row, int column) {
     // A user's double click: press and release, then the second press arrives as a double click.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    settle();
 }
 
 QString FormulaBookTest::cell(int row, int column) {
@@ -87,6 +90,7 @@ void FormulaBookTest::manageRow(int row, const char* entryName) {
     auto* entry = menu->findChild<QAction*>(QString::fromLatin1(entryName));
     ASSERT_NE(entry, nullptr) << entryName;
     entry->trigger();
+    settle();
 }
 
 std::vector<FormulaRecord> FormulaBookTest::table(int position) {

@@ -3,9 +3,9 @@
 #include "core/text/text_file.h"
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
-#include "ui/widgets/file_dialog.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/history/history_grid_model.h"
+#include "ui/widgets/file_dialog.h"
 #include "ui/widgets/message_box.h"
 
 #include <QApplication>
@@ -48,7 +48,8 @@ TEST_F(FormulaCommandsTest, SelectingPositionThreeShowsItsCategoryAndHighlightsH
     ASSERT_EQ(window->formulaList().rowCount(), 1);
 
     find<QRadioButton>("optXing3")->click();
-    EXPECT_EQ(window->store()->currentPosition(), 3);
+    settle();
+    EXPECT_EQ(window->workbench().position(), 3);
     const FormulaListModel& list = window->formulaList();
     ASSERT_EQ(list.rowCount(), 2);
     for (int row = 0; row < 2; ++row) {
@@ -153,7 +154,7 @@ TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
     EXPECT_TRUE(window->killFlag());
 
     // The current category stays current and is listed again.
-    EXPECT_EQ(window->store()->currentPosition(), 1);
+    EXPECT_EQ(window->workbench().position(), 1);
     EXPECT_EQ(window->formulaList().rowCount(), 1);
 
     ASSERT_EQ(MessageBox::shown().size(), 1);
@@ -209,10 +210,10 @@ TEST_F(FormulaCommandsTest, TabStripFlipsTheFormAndKeepsSelectionAndResults) {
         QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(tab).center());
     };
     clickTab(1);
-    EXPECT_FALSE(window->showChinese());
+    EXPECT_FALSE(window->formulaList().showChinese());
     EXPECT_EQ(cell(0, FormulaListModel::Formula), "L1A+L2A");
     clickTab(0);
-    EXPECT_TRUE(window->showChinese());
+    EXPECT_TRUE(window->formulaList().showChinese());
     EXPECT_EQ(cell(0, FormulaListModel::Formula), "L1A+L2A=下期杀1");
     EXPECT_EQ(flags(), std::vector<bool>({true, false}));
     EXPECT_EQ(cell(0, FormulaListModel::Rate), rate);
@@ -239,8 +240,8 @@ TEST_F(FormulaCommandsTest, ExportsAreNamedAfterTheNextPeriodAndOpened) {
     EXPECT_EQ(occurrences(text, "连准："), 3);
     EXPECT_NE(text.find("L4A=下期杀1"), std::string::npos);
     EXPECT_EQ(tabs()->currentIndex(), 0);
-    EXPECT_TRUE(window->showChinese());
-    EXPECT_EQ(window->store()->currentPosition(), 4);
+    EXPECT_TRUE(window->formulaList().showChinese());
+    EXPECT_EQ(window->workbench().position(), 4);
     EXPECT_EQ(window->formulaList().rowCount(), 1);
     EXPECT_EQ(opener.opened.size(), 2);
     EXPECT_TRUE(MessageBox::shown().isEmpty());

@@ -209,7 +209,7 @@ TEST_F(FormulaListCommandsTest, ClearAllEmptiesEveryCategoryAndKeepsThePosition)
     for (int p = 1; p <= 5; ++p)
         EXPECT_TRUE(table(p).empty()) << p;
     EXPECT_EQ(window->formulaList().rowCount(), 0);
-    EXPECT_EQ(window->store()->currentPosition(), 2);
+    EXPECT_EQ(window->workbench().position(), 2);
     EXPECT_TRUE(find<QRadioButton>("optXing2")->isChecked());
 
     find<QLineEdit>("Text2")->setText("第一码+第二码=下期杀第三");

@@ -21,13 +21,28 @@ std::vector<FormulaRecord> sampleFormulas() {
             {0, std::nullopt, "L5C", "第五单双=下期杀第三", true, std::nullopt}};
 }
 
+// A core list with its model, rebuilt as the workbench does it.
+struct ListWithModel {
+    FormulaList list;
+    FormulaListModel model{list};
+
+    void rebuild(std::vector<FormulaRecord> formulas, const char* caption, bool showChinese, bool weighted) {
+        model.listAboutToChange();
+        list.rebuild(std::move(formulas));
+        model.listChanged();
+        model.setShowChinese(showChinese);
+        model.setCaption(QString::fromUtf8(caption), weighted);
+    }
+};
+
 TEST(FormulaListModel, ShowsTheRowsInTheChosenFormAndMarksThemSelected) {
-    FormulaListModel model;
+    ListWithModel shown;
+    FormulaListModel& model = shown.model;
     Tester tester(&model, Tester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 11);
 
-    model.rebuild(sampleFormulas(), "第三", true, true);
+    shown.rebuild(sampleFormulas(), "第三", true, true);
     ASSERT_EQ(model.rowCount(), 3);
     struct Row {
         const char* ordinal;
@@ -54,27 +69,28 @@ TEST(FormulaListModel, ShowsTheRowsInTheChosenFormAndMarksThemSelected) {
     EXPECT_FALSE(model.index(2, FormulaListModel::Idx).data().isValid());
     EXPECT_EQ(model.idxOfRow(3), std::nullopt);
 
-    model.rebuild(sampleFormulas(), "第三", false, false);
+    shown.rebuild(sampleFormulas(), "第三", false, false);
     EXPECT_EQ(model.index(1, FormulaListModel::Formula).data().toString(), "L3B*2");
     EXPECT_EQ(model.headerData(FormulaListModel::Rate, Qt::Horizontal).toString(), "正确率");
-    model.rebuild({}, "第一", true, true);
+    shown.rebuild({}, "第一", true, true);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.headerData(FormulaListModel::Rate, Qt::Horizontal).toString(), "正确率（加权算法）");
 }
 
 TEST(FormulaListModel, FlagsStayWithTheirFormulasThroughASortAndAFormSwitch) {
-    FormulaListModel model;
+    ListWithModel shown;
+    FormulaListModel& model = shown.model;
     Tester tester(&model, Tester::FailureReportingMode::Fatal);
     // Longest wrong runs 3, none (never evaluated), 1, 3.
     std::vector<FormulaRecord> formulas = {{0, 1, "L1A", "甲", true, FormulaScore{0.5f, 3, 0, 0, 0}},
                                            {0, 2, "L2A", "乙", true, std::nullopt},
                                            {0, 3, "L3A", "丙", false, FormulaScore{0.7f, 1, 0, 0, 0}},
                                            {0, 4, "L4A", "丁", true, FormulaScore{0.1f, 3, 0, 0, 0}}};
-    model.rebuild(formulas, "第一", true, true);
+    shown.rebuild(formulas, "第一", true, true);
     SelectionFlags kept;
     kept.resetAll(2);
     kept.set(2, false);
-    model.setFlags(kept); // slots past the kept ones are selected
+    shown.list.keepFlags(kept); // slots past the kept ones are selected
     EXPECT_EQ(model.selection(), std::vector<bool>({true, false, true, true}));
 
     const QPersistentModelIndex third(model.index(2, FormulaListModel::Formula));

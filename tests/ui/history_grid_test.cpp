@@ -2,8 +2,8 @@
 #include "core/store/settings.h"
 #include "core/store/store.h"
 #include "history_window_fixture.h"
-#include "ui/widgets/grid_view.h"
 #include "ui/history/history_grid_model.h"
+#include "ui/widgets/grid_view.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -56,6 +56,7 @@ TEST_F(HistoryGridTest, PerPeriodColumnsShowEachFormulasNumbersColouredRightAndW
         GridView* view = find<GridView>("MSFlexGrid1");
         const int narrow = view->width();
         perPeriod()->click();
+        settle();
         ASSERT_EQ(grid.columnCount(), 8);
         EXPECT_GT(view->width(), narrow); // room for the formula columns
         EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), "1公式");
@@ -82,6 +83,7 @@ TEST_F(HistoryGridTest, PerPeriodColumnsShowEachFormulasNumbersColouredRightAndW
             }
         }
         perPeriod()->click();
+        settle();
         EXPECT_EQ(grid.columnCount(), 6);
         EXPECT_EQ(view->width(), narrow);
     }
@@ -92,6 +94,7 @@ TEST_F(HistoryGridTest, ANewDrawFillsItsRowOfTheFormulaColumns) {
     addFormula("L1A", true);
     MainWindow& w = startShown();
     perPeriod()->click();
+    settle();
     field("Text1")->setFocus(Qt::MouseFocusReason);
     box(1)->setFocus(Qt::MouseFocusReason);
     type("0403020106"); // 4 was killed by the previous draw: wrong
@@ -116,8 +119,10 @@ TEST_F(HistoryGridTest, TheOptionSetsThePageScrollBarByPagesOf500Formulas) {
         for (; stored < p.formulas; ++stored)
             insertFormula(w.store()->db(), 1, {0, stored + 1, "L1A+1", "L1A+1", true, std::nullopt});
         adding.commit();
+        w.workbench().reloadList();
         w.refresh();
         perPeriod()->setChecked(!perPeriod()->isChecked());
+        settle();
         EXPECT_EQ(pages->maximum(), p.maximum) << p.formulas;
         EXPECT_EQ(w.historyGrid().columnCount(), 6 + (perPeriod()->isChecked() ? p.formulas : 0)) << p.formulas;
     }

@@ -41,6 +41,7 @@ void HistoryWindowTest::type(const QString& keys) {
         ASSERT_NE(target, nullptr) << "no focus for " << QString(c).toStdString();
         QTest::keyClick(target, c.toLatin1());
     }
+    settle();
 }
 
 QStringList HistoryWindowTest::boxTexts() {

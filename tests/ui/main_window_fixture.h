@@ -27,6 +27,8 @@ protected:
 
     // Starts the window on the data directory as the test has prepared it.
     MainWindow& start();
+    // Lets the window's evaluation finish: its results arrive through the event loop.
+    void settle();
     // The stored text of a settings key, empty when missing.
     std::string stored(const char* key);
 

@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, StartsOnAnEmptyDataDirectoryWithEveryControlOfTheWindow) 
     EXPECT_TRUE(find<QRadioButton>("optXing1")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Option2_0")->isChecked());
     EXPECT_TRUE(w.killFlag());
-    EXPECT_TRUE(w.showChinese());
+    EXPECT_TRUE(w.formulaList().showChinese());
 }
 
 TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {

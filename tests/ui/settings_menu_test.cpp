@@ -1,8 +1,8 @@
 #include "core/store/settings.h"
 #include "main_window_fixture.h"
 #include "ui/formula/formula_list_model.h"
-#include "ui/widgets/message_box.h"
 #include "ui/main/settings_menu.h"
+#include "ui/widgets/message_box.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -117,7 +117,7 @@ TEST_F(SettingsMenuTest, EachCommandSavesItsKeyAndMovesItsCheckMark) {
         EXPECT_EQ(stored(s.key), s.stored) << s.action;
         EXPECT_EQ(checked(s.mark), s.checked) << s.action << " " << s.mark;
     }
-    EXPECT_EQ(w.settings().current().resultColumn(), "PreCanshu");
+    EXPECT_FALSE(w.settings().current().showInCurrent);
 
     find<QRadioButton>("Option6_0")->click();
     EXPECT_EQ(stored(key::kSelectedMethod), "False");

@@ -1,11 +1,8 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/refuse.h"
-#include "core/formula/formula_table.h"
-#include "core/formula/sample_formulas.h"
 #include "core/history/demo_history.h"
-#include "core/store/schema.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 #include <chrono>
 #include <ostream>
@@ -19,15 +16,6 @@ DrawDate today() {
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
-bool bookIsEmpty(Store& store) {
-    for (int p = 1; p <= kPositionCount; ++p) {
-        Statement s = store.db().prepare("SELECT count(*) FROM " + formulaTableName(p));
-        if (s.step() && s.int64(0) > 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void runDemo(Context& context) {
@@ -37,25 +25,11 @@ void runDemo(Context& context) {
     context.args.finish(0, 0);
     const DrawDate now = todayText ? orRefuse(parseDate(*todayText)) : today();
 
-    Store& store = context.store();
-    if (!store.history().empty() || !bookIsEmpty(store))
-        throw CommandError("数据库中已有开奖号码或公式，演示数据只能放进空的数据目录");
-
-    const std::vector<DrawRecord> draws = buildDemoHistory(periods, static_cast<unsigned>(seed), dayBefore(now));
-    int formulas = 0;
-    {
-        Transaction tx(store.db());
-        for (int p = 1; p <= kPositionCount; ++p)
-            for (const FormulaRecord& f : sampleFormulas(p)) {
-                insertFormula(store.db(), p, f);
-                ++formulas;
-            }
-        tx.commit();
-    }
-    store.appendDraws(draws);
-    store.refreshFormulaCount();
+    // A data directory that holds anything already is refused with the workbench's message.
+    const DemoSummary demo = context.workbench().createDemo(periods, static_cast<unsigned>(seed), dayBefore(now));
+    const std::vector<DrawRecord>& draws = demo.draws;
     context.out << "已生成" << draws.size() << "期随机演示开奖号码（" << draws.front().period << "–"
-                << draws.back().period << "）和" << formulas << "条示例公式。\n"
+                << draws.back().period << "）和" << demo.formulas << "条示例公式。\n"
                 << "注意：这些是随机生成的演示数据，不是真实的开奖结果。\n";
 }
 

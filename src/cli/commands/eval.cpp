@@ -3,9 +3,7 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
-#include "core/evaluate/yansuan.h"
-#include "core/store/settings.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 #include <cstdio>
 
@@ -34,20 +32,19 @@ void runEval(Context& context) {
     const int position = args.intOption("--position", 0, 1, kPositionCount);
     if (position == 0)
         throw UsageError("缺少 --position");
-    const Settings settings = loadSettings(context.settings);
-    YansuanOptions options = YansuanOptions::forTable(position, settings);
-    StatisticsOptions& window = options.task.window;
+    Workbench& workbench = context.workbench();
+    StatisticsOptions window = statisticsOptions(workbench.currentSettings());
     window.window = args.intOption("--window", window.window, 0, 1'000'000);
     window.excludeCurrent = eitherFlag(args, "--exclude-current", "--include-current", window.excludeCurrent);
     window.weighted = eitherFlag(args, "--weighted", "--unweighted", window.weighted);
     args.finish(0, 0);
 
-    Store& store = context.store();
-    const YansuanResult run = Yansuan(store.db(), HistorySnapshot::build(store.history()), options);
+    workbench.setPosition(position);
+    const std::vector<EvaluatedFormula>& evaluated = workbench.evaluateNow(window);
 
     CsvWriter csv(context.out);
     csv.row({"idx", "value", "rate", "right", "total", "max_wrong", "max_right", "last_wrong", "last_right"});
-    for (const EvaluatedFormula& e : run.evaluated) {
+    for (const EvaluatedFormula& e : evaluated) {
         const Statistics& s = e.result.statistics;
         csv.field(e.ordinal).field(e.computedValue).field(rateNumber(s.score.rate));
         csv.field(static_cast<long long>(s.rightSum)).field(static_cast<long long>(s.total));

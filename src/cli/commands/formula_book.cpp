@@ -5,11 +5,8 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
-#include "core/evaluate/category_export.h"
-#include "core/formula/formula_entry.h"
-#include "core/formula/formula_table.h"
-#include "core/store/settings.h"
-#include "core/store/store.h"
+#include "cli/refuse.h"
+#include "core/workbench/workbench.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,8 +45,10 @@ void runFormulaAdd(Context& context) {
     if (keep && kill)
         throw UsageError("--kill 和 --keep 只能选一个");
     const std::string line = args.finish(1, 1).front();
-    bool killFlag = !keep;
-    const TypedEntryResult result = addTypedFormula(context.store().db(), position, line, killFlag);
+    Workbench& workbench = context.workbench();
+    workbench.setPosition(position);
+    workbench.setKillFlag(!keep);
+    const TypedEntryResult result = workbench.addTypedFormula(line);
     if (result.refusal)
         throw CommandError(result.refusal->title + "：" + result.refusal->message);
     context.out << "已添加公式到" << positionOrdinal(position) << "类，序号" << *result.stored->idx << '\n';
@@ -58,13 +57,9 @@ void runFormulaAdd(Context& context) {
 void runFormulaImport(Context& context) {
     const int position = std::max(1, positionOption(context.args, false));
     const std::string file = context.args.finish(1, 1).front();
-    bool killFlag = true;
-    ImportReport report;
-    try {
-        report = importFormulaFile(context.store().db(), context.dataDir, file, position, killFlag);
-    } catch (const std::runtime_error& e) {
-        throw CommandError(e.what());
-    }
+    Workbench& workbench = context.workbench();
+    workbench.setPosition(position);
+    const ImportReport report = workbench.importFormulaFile(file);
     context.out << "已导入" << report.stored << "条公式，无法识别" << report.rejected.size() << "条\n";
     context.out << "无法识别的公式：" << report.rejectedFile.string() << '\n';
 }
@@ -75,7 +70,9 @@ void runFormulaList(Context& context) {
     CsvWriter csv(context.out);
     csv.row({"idx", "kill", "gongshi", "gongshiCN", "sglGsRate", "intGsErrCon", "intGsTrueCon", "intGsErrLst",
              "intGsTrueLst"});
-    for (const FormulaRecord& f : loadFormulas(context.store().db(), position)) {
+    Workbench& workbench = context.workbench();
+    workbench.setPosition(position);
+    for (const FormulaRecord& f : workbench.list().formulas()) {
         csv.field(f.idx ? std::to_string(*f.idx) : std::string()).field(f.kill).field(f.gongshi).field(f.gongshiCN);
         csv.field(rateField(f.score));
         for (int FormulaScore::*field : {&FormulaScore::longestWrong, &FormulaScore::longestRight,
@@ -88,9 +85,8 @@ void runFormulaList(Context& context) {
 void runFormulaExport(Context& context) {
     const int position = positionOption(context.args, false);
     context.args.finish(0, 0);
-    const Settings settings = loadSettings(context.settings);
     const std::optional<int> category = position != 0 ? std::optional<int>(position) : std::nullopt;
-    context.out << writeCategoryExport(context.store(), settings, category).string() << '\n';
+    context.out << context.workbench().exportCategories(category).string() << '\n';
 }
 
 void runFormulaDelete(Context& context) {
@@ -99,19 +95,16 @@ void runFormulaDelete(Context& context) {
     context.args.finish(0, 0);
     if (idx == 0)
         throw UsageError("缺少 --idx");
-    Store& store = context.store();
-    const int deleted = deleteFormulas(store.db(), position, {idx});
-    if (deleted == 0)
+    const DeletionOutcome outcome = context.workbench().deleteFormula(position, idx);
+    if (outcome.deleted == 0)
         throw CommandError(std::string(positionOrdinal(position)) + "类没有序号为" + std::to_string(idx) + "的公式");
-    store.compact();
+    throwCompactionError(outcome);
     context.out << "已删除" << positionOrdinal(position) << "类第" << idx << "条公式\n";
 }
 
 void runFormulaClear(Context& context) {
     context.args.finish(0, 0);
-    Store& store = context.store();
-    clearAllFormulas(store.db());
-    store.compact();
+    throwCompactionError(context.workbench().clearAllFormulas());
     context.out << "已清空所有类别的公式\n";
 }
 

@@ -1,7 +1,7 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/refuse.h"
-#include "core/history/manual_entry.h"
+#include "core/workbench/workbench.h"
 
 #include <ostream>
 
@@ -10,7 +10,7 @@ namespace kestrel::cli {
 void runHistoryAdd(Context& context) {
     const std::vector<std::string> args = context.args.finish(2 + kPositionCount, 2 + kPositionCount);
     const std::vector<std::string> numbers(args.begin() + 2, args.end());
-    const DrawRecord record = orRefuse(storeManualDraw(context.store(), args[0], args[1], numbers));
+    const DrawRecord record = orRefuse(context.workbench().storeDraw(args[0], args[1], numbers));
     context.out << "已添加第" << record.period << "期开奖号码\n";
 }
 

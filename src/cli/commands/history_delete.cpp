@@ -1,17 +1,16 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
-#include "core/history/history_maintenance.h"
-#include "core/store/store.h"
+#include "cli/refuse.h"
+#include "core/workbench/workbench.h"
 
 #include <ostream>
 
 namespace kestrel::cli {
 namespace {
 
-// Deletions end with the compaction, as in the window.
-void report(Context& context, int deleted) {
-    context.store().compact();
-    context.out << "已删除" << deleted << "期历史号码，现存" << context.store().history().size() << "期\n";
+void report(Context& context, const DeletionOutcome& outcome) {
+    throwCompactionError(outcome);
+    context.out << "已删除" << outcome.deleted << "期历史号码，现存" << context.workbench().history().size() << "期\n";
 }
 
 } // namespace
@@ -25,7 +24,7 @@ void runHistoryDeleteLast(Context& context) {
             throw UsageError("期数必须是正整数");
         count = static_cast<int>(*n);
     }
-    report(context, deleteLastDraws(context.store(), count));
+    report(context, context.workbench().deleteLastDraws(count));
 }
 
 void runHistoryDeleteAfter(Context& context) {
@@ -33,7 +32,7 @@ void runHistoryDeleteAfter(Context& context) {
     const auto keep = parseInteger(args[0]);
     if (!keep)
         throw UsageError("期号必须是整数");
-    report(context, deleteDrawsAfter(context.store(), *keep));
+    report(context, context.workbench().deleteDrawsAfter(*keep));
 }
 
 } // namespace kestrel::cli

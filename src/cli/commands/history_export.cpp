@@ -2,7 +2,7 @@
 #include "cli/commands/commands.h"
 #include "cli/draw_csv.h"
 #include "core/history/history_text.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 #include <ostream>
 
@@ -17,9 +17,10 @@ void runHistoryExport(Context& context) {
     if (toFile && format != "text")
         throw UsageError("--file 只用于 text 格式");
 
-    const auto& history = context.store().history();
+    Workbench& workbench = context.workbench();
+    const auto& history = workbench.history();
     if (toFile) {
-        context.out << writeHistoryTextFile(context.dataDir, history).string() << '\n';
+        context.out << workbench.exportHistoryText().string() << '\n';
     } else if (format == "text") {
         context.out << historyText(history);
     } else {

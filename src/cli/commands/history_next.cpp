@@ -1,16 +1,14 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
-#include "core/history/period_numbers.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 namespace kestrel::cli {
 
 void runHistoryNext(Context& context) {
     context.args.finish(0, 0);
     // With no stored draw the fields keep their initial text.
-    const PeriodProposal p =
-        QihaoXianshi(context.store().history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});
+    const PeriodProposal p = context.workbench().nextPeriod().value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});
     CsvWriter csv(context.out);
     csv.row({"next", "last"});
     csv.field(p.next).field(p.last).endRow();

@@ -1,6 +1,6 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 #include <ostream>
 
@@ -9,8 +9,8 @@ namespace kestrel::cli {
 void runInit(Context& context) {
     context.args.finish(0, 0);
     const bool existed = std::filesystem::exists(context.dataDir / kDatabaseFileName);
-    Store& store = context.store();
-    context.out << (existed ? "数据库已存在：" : "已创建数据库：") << store.databasePath().string() << '\n';
+    const Store* store = context.workbench().store();
+    context.out << (existed ? "数据库已存在：" : "已创建数据库：") << store->databasePath().string() << '\n';
 }
 
 } // namespace kestrel::cli

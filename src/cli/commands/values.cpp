@@ -3,9 +3,7 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
-#include "core/evaluate/evaluator.h"
-#include "core/formula/notation.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,26 +28,18 @@ void runValues(Context& context) {
     Args& args = context.args;
     const int position = args.intOption("--position", 1, 1, kPositionCount);
     const bool keep = args.flag("--keep");
-    // Chinese names are translated first; a stored form passes through unchanged.
-    const std::string expression = translateExpression(args.finish(1, 1).front());
-    const CompileResult compiled = compileExpression(expression);
-    if (!compiled.ok())
-        throw CommandError("公式“" + expression + "”无法计算，" + compiled.error->message());
-
-    Store& store = context.store();
-    Evaluator evaluator(HistorySnapshot::build(store.history()));
-    FormulaTask task;
-    task.position = position;
-    task.kill = !keep;
-    task.perPeriod = true;
-    task.display = DisplayMode::NextPeriod;
-    const FormulaResult result = evaluator.evaluate(compiled.program, task);
+    const std::string text = args.finish(1, 1).front();
+    Workbench& workbench = context.workbench();
+    const ExpressionValues values = workbench.evaluateExpression(text, position, !keep);
+    if (values.error)
+        throw CommandError("公式“" + values.expression + "”无法计算，" + values.error->message());
+    const FormulaResult& result = values.result;
 
     CsvWriter csv(context.out);
     csv.row({"strQQH", "canshu", "PreCanshu", "number", "right"});
     const PeriodResults& p = result.periods;
     for (std::size_t row = 0; row < p.values.size(); ++row) {
-        csv.field(store.history()[row].period);
+        csv.field(workbench.history()[row].period);
         csv.field(std::isnan(p.values[row]) ? std::string() : plainNumber(p.values[row]));
         csv.field(optionalNumber(p.preCanshu[row])).field(optionalNumber(p.display[row]));
         csv.field(p.marks[row] != 0);

@@ -8,8 +8,8 @@
 namespace kestrel {
 
 std::vector<ExportLine> calculatedExportLines(Database& db, const HistoryHandle& history, const Settings& settings,
-                                              int position) {
-    const YansuanResult run = Yansuan(db, history, YansuanOptions::forCalcu(position, settings));
+                                              int position, WorkerPool* pool) {
+    const YansuanResult run = Yansuan(db, history, YansuanOptions::forCalcu(position, settings), pool);
     std::vector<ExportLine> lines;
     for (const EvaluatedFormula& e : run.evaluated)
         lines.push_back(
@@ -24,14 +24,14 @@ std::vector<ExportLine> storedExportLines(Database& db, int position) {
     return lines;
 }
 
-std::filesystem::path writeCategoryExport(Store& store, const Settings& settings, std::optional<int> position) {
+std::filesystem::path writeCategoryExport(Store& store, const HistoryHandle& history, const Settings& settings,
+                                          std::optional<int> position, WorkerPool* pool) {
     std::vector<ExportLine> lines;
     if (position) {
         lines = storedExportLines(store.db(), *position);
     } else {
-        const HistoryHandle history = HistorySnapshot::build(store.history());
         for (int p = 1; p <= kPositionCount; ++p) {
-            std::vector<ExportLine> category = calculatedExportLines(store.db(), history, settings, p);
+            std::vector<ExportLine> category = calculatedExportLines(store.db(), history, settings, p, pool);
             lines.insert(lines.end(), category.begin(), category.end());
         }
     }

@@ -1,12 +1,11 @@
 #include "core/evaluate/yansuan.h"
 
+#include "core/evaluate/worker_pool.h"
 #include "core/formula/formula_table.h"
 #include "core/store/settings.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
-#include <thread>
 
 namespace kestrel {
 namespace {
@@ -57,49 +56,39 @@ YansuanOptions YansuanOptions::forCalcu(int position, const Settings& settings) 
 }
 
 std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
-                                            const FormulaTask& task, int threads) {
+                                            const FormulaTask& task, WorkerPool* pool, std::stop_token stop) {
     std::vector<FormulaResult> results(formulas.size());
-    const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), 1,
-                                                        std::max<std::size_t>(formulas.size(), 1));
-    if (workers == 1) {
+    if (!pool) {
         evaluateRange(history, formulas, task, results);
         return results;
     }
-    std::vector<std::exception_ptr> failures(workers);
-    {
-        std::vector<std::jthread> pool;
-        const std::size_t chunk = (formulas.size() + workers - 1) / workers;
-        for (std::size_t w = 0; w < workers; ++w) {
-            const std::size_t first = std::min(w * chunk, formulas.size());
+    // Chunks small enough to share out evenly and to notice a stop soon, large enough that an
+    // evaluator's scratch space is set up rarely.
+    const std::size_t workers = static_cast<std::size_t>(pool->threadCount()) + 1;
+    const std::size_t chunk = std::clamp<std::size_t>((formulas.size() + 4 * workers - 1) / (4 * workers), 1, 64);
+    const std::size_t chunks = (formulas.size() + chunk - 1) / chunk;
+    pool->parallelFor(
+        chunks,
+        [&](std::size_t c) {
+            const std::size_t first = c * chunk;
             const std::size_t count = std::min(chunk, formulas.size() - first);
-            pool.emplace_back([&, w, first, count] {
-                try {
-                    evaluateRange(history, formulas.subspan(first, count), task,
-                                  std::span(results).subspan(first, count));
-                } catch (...) {
-                    failures[w] = std::current_exception();
-                }
-            });
-        }
-    }
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+            evaluateRange(history, formulas.subspan(first, count), task, std::span(results).subspan(first, count));
+        },
+        stop);
     return results;
 }
 
-YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options) {
-    if (options.writeBack && options.page)
-        throw std::invalid_argument("Yansuan: only a whole table can be written back");
+YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
+                            const YansuanOptions& options, WorkerPool* pool, std::stop_token stop) {
     YansuanResult out;
-    out.formulas = loadFormulas(db, options.task.position);
+    out.formulas = std::move(formulas);
     const int count = static_cast<int>(out.formulas.size());
     const int first = options.page ? std::clamp(options.page->first, 1, count + 1) : 1;
     const int last = options.page ? std::clamp(options.page->second, first - 1, count) : count;
     const std::span<const FormulaRecord> chosen =
         std::span<const FormulaRecord>(out.formulas)
             .subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
-    std::vector<FormulaResult> results = evaluateFormulas(history, chosen, options.task, options.threads);
+    std::vector<FormulaResult> results = evaluateFormulas(history, chosen, options.task, pool, stop);
 
     out.evaluated.reserve(results.size());
     for (std::size_t k = 0; k < results.size(); ++k) {
@@ -112,20 +101,31 @@ YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanO
             e.computedValue = std::to_string(*e.result.nextNumber);
         out.evaluated.push_back(std::move(e));
     }
+    return out;
+}
 
-    if (options.writeBack) {
-        std::vector<std::int64_t> rowIds;
-        std::vector<FormulaScore> scores;
-        for (const EvaluatedFormula& e : out.evaluated) {
-            rowIds.push_back(out.formulas[static_cast<std::size_t>(e.ordinal - 1)].rowId);
-            scores.push_back(e.result.statistics.score);
-        }
-        storeScores(db, options.task.position, rowIds, scores);
-        for (std::size_t k = 0; k < out.formulas.size(); ++k) {
-            out.formulas[k].idx = static_cast<int>(k + 1);
-            out.formulas[k].score = scores[k];
-        }
+void writeBack(Database& db, int position, YansuanResult& result) {
+    if (result.evaluated.size() != result.formulas.size())
+        throw std::invalid_argument("writeBack: only a whole table can be written back");
+    std::vector<std::int64_t> rowIds;
+    std::vector<FormulaScore> scores;
+    for (const EvaluatedFormula& e : result.evaluated) {
+        rowIds.push_back(result.formulas[static_cast<std::size_t>(e.ordinal - 1)].rowId);
+        scores.push_back(e.result.statistics.score);
     }
+    storeScores(db, position, rowIds, scores);
+    for (std::size_t k = 0; k < result.formulas.size(); ++k) {
+        result.formulas[k].idx = static_cast<int>(k + 1);
+        result.formulas[k].score = scores[k];
+    }
+}
+
+YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options, WorkerPool* pool) {
+    if (options.writeBack && options.page)
+        throw std::invalid_argument("Yansuan: only a whole table can be written back");
+    YansuanResult out = evaluateTable(history, loadFormulas(db, options.task.position), options, pool);
+    if (options.writeBack)
+        writeBack(db, options.task.position, out);
     return out;
 }
 

@@ -8,12 +8,14 @@
 
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace kestrel {
 
 class Database;
+class WorkerPool;
 struct Settings;
 
 struct YansuanOptions {
@@ -26,7 +28,6 @@ struct YansuanOptions {
     std::vector<bool> selected;
     // Store the statistics and idx = ordinal into the formula rows (whole tables only).
     bool writeBack = false;
-    int threads = 1;
 
     // Yansuan: every formula of the position's table, full statistics, written back. With showPerPeriod
     // the per-period results and the history grid's numbers are kept.
@@ -53,12 +54,25 @@ struct YansuanResult {
 };
 
 // Compiles and evaluates formulas (kill from each) with the task's other settings. Results are
-// in the order of formulas; with threads > 1 the formulas are shared among that many workers.
+// in the order of formulas. With a pool the formulas are shared among its threads and the
+// caller's; once stop is requested no further formula starts, and the results of those left
+// out stay empty: a stopped call's results are for the bin.
 std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
-                                            const FormulaTask& task, int threads = 1);
+                                            const FormulaTask& task, WorkerPool* pool = nullptr,
+                                            std::stop_token stop = {});
+
+// Evaluates the formulas of a table (all rows, in idx order) as the options say; nothing is
+// read or written. The computed values follow the selection flags.
+YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
+                            const YansuanOptions& options, WorkerPool* pool = nullptr, std::stop_token stop = {});
+
+// Writes the scores of a whole table's evaluation and idx = ordinal back in one transaction, and
+// gives result.formulas the same idx and scores.
+void writeBack(Database& db, int position, YansuanResult& result);
 
 // Loads the table of options.task.position, evaluates it and, when asked, writes the scores
-// and idx back in one transaction.
-YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options);
+// and idx back.
+YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options,
+                      WorkerPool* pool = nullptr);
 
 } // namespace kestrel

@@ -7,6 +7,11 @@
 
 namespace kestrel {
 
+int countFormulas(Database& db, int position) {
+    Statement s = db.prepare("SELECT count(*) FROM " + formulaTableName(position));
+    return s.step() ? s.integer(0) : 0;
+}
+
 std::vector<FormulaRecord> loadFormulas(Database& db, int position) {
     Statement s = db.prepare("SELECT rowid, idx, gongshi, gongshiCN, bolKill, sglGsRate, intGsErrCon, intGsTrueCon, "
                              "intGsErrLst, intGsTrueLst FROM " +

@@ -13,6 +13,9 @@ class Database;
 // The rows in list order: by idx, rows without idx first, then in insertion order.
 std::vector<FormulaRecord> loadFormulas(Database& db, int position);
 
+// The number of rows of the table.
+int countFormulas(Database& db, int position);
+
 // Appends a row with idx, gongshi, gongshiCN, bolKill and its score (Null when absent);
 // returns its rowid.
 std::int64_t insertFormula(Database& db, int position, const FormulaRecord& formula);

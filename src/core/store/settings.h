@@ -38,8 +38,6 @@ struct Settings {
     int windowEntry = 3;        // JSQS: 0..9, see windowEntries()
 
     int windowLength() const { return windowEntries()[windowEntry].periods; }
-    // The work column the history grid shows: "PreCanshu" or "Canshu".
-    std::string_view resultColumn() const { return showInCurrent ? "Canshu" : "PreCanshu"; }
     bool operator==(const Settings&) const = default;
 };
 

@@ -68,7 +68,6 @@ void Store::openFile() {
         throw StoreError("无法打开数据库文件 " + shown + "：" + e.what());
     }
     reloadHistory();
-    refreshFormulaCount();
 }
 
 std::vector<DrawRecord> loadHistory(Database& db) {
@@ -113,26 +112,6 @@ void Store::appendDraws(std::span<const DrawRecord> draws) {
         history_.insert(at, draw);
     }
     ++historyVersion_;
-}
-
-std::string Store::currentTable() const {
-    return formulaTableName(position_);
-}
-
-std::string Store::currentCaption() const {
-    return std::string(positionOrdinal(position_));
-}
-
-void Store::setCurrentPosition(int position) {
-    if (position < 1 || position > kPositionCount)
-        throw std::out_of_range("position");
-    position_ = position;
-    refreshFormulaCount();
-}
-
-void Store::refreshFormulaCount() {
-    Statement s = db_.prepare("SELECT count(*) FROM " + currentTable());
-    formulaCount_ = s.step() ? s.integer(0) : 0;
 }
 
 void Store::compact() {

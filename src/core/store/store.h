@@ -1,6 +1,5 @@
 #pragma once
-// The one open database of a run and the state shared by every window: the ordered history,
-// the current formula table and its formula count.
+// The one open database of a run and the history it holds, kept in memory in period order.
 
 #include "core/game/draw_record.h"
 #include "core/store/database.h"
@@ -51,13 +50,6 @@ public:
     // Appends draws in one transaction: all are stored or none.
     void appendDraws(std::span<const DrawRecord> draws);
 
-    int currentPosition() const { return position_; }
-    std::string currentTable() const;
-    std::string currentCaption() const;
-    void setCurrentPosition(int position);
-    int formulaCount() const { return formulaCount_; }
-    void refreshFormulaCount();
-
     // Rebuilds the file compactly: writes kestrelTmp.mdb, then replaces kestrel.mdb atomically
     // and reopens it. The old file stays until the new one is complete; on failure the store is
     // reopened on the intact old file and a StoreError is thrown.
@@ -74,8 +66,6 @@ private:
     Database db_;
     std::vector<DrawRecord> history_;
     std::uint64_t historyVersion_ = 0;
-    int position_ = 1;
-    int formulaCount_ = 0;
 };
 
 // Loads "SELECT * FROM lishi ORDER BY strQQH" into records.

@@ -1,21 +1,15 @@
 #include "ui/formula/formula_commands.h"
 
-#include "core/evaluate/category_export.h"
-#include "core/formula/formula_entry.h"
 #include "core/formula/notation.h"
-#include "core/store/database.h"
-#include "core/store/store.h"
-#include "ui/main/command_panel.h"
-#include "ui/widgets/controls.h"
-#include "ui/widgets/file_dialog.h"
+#include "core/workbench/workbench.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_panel.h"
-#include "ui/widgets/grid_view.h"
-#include "ui/history/history_grid_model.h"
-#include "ui/main/main_window.h"
-#include "ui/widgets/message_box.h"
-#include "ui/reference/reference_window.h"
 #include "ui/platform/url_opener.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/file_dialog.h"
+#include "ui/widgets/grid_view.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/paths.h"
 #include "ui/widgets/wait_cursor.h"
 
 #include <QLineEdit>
@@ -33,65 +27,59 @@ constexpr const char* kExportFailedTitle = "公式导出失败";
 
 } // namespace
 
-FormulaCommands::FormulaCommands(MainWindow& window) : QObject(&window), window_(window) {
+FormulaCommands::FormulaCommands(Workbench& workbench, FormulaPanel& panel, FormulaListModel& list, UrlOpener& opener,
+                                 QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), list_(list), opener_(opener), window_(window) {
     setObjectName(QStringLiteral("FormulaCommands"));
-    FormulaPanel& panel = window.formulaPanel();
-    connect(panel.command("Command1"), &QPushButton::clicked, this, &FormulaCommands::addTyped);
-    connect(panel.command("Command10"), &QPushButton::clicked, this, &FormulaCommands::readFile);
-    connect(panel.command("Command11"), &QPushButton::clicked, this, [this] { exportCategories(std::nullopt); });
-    connect(panel.command("Command20"), &QPushButton::clicked, this, [this] {
-        if (Store* store = window_.store())
-            exportCategories(store->currentPosition());
-    });
+    connect(panel.addButton(), &QPushButton::clicked, this, &FormulaCommands::addTyped);
+    connect(panel.readFileButton(), &QPushButton::clicked, this, &FormulaCommands::readFile);
+    connect(panel.exportAllButton(), &QPushButton::clicked, this, [this] { exportCategories(std::nullopt); });
+    connect(panel.exportCurrentButton(), &QPushButton::clicked, this,
+            [this] { exportCategories(workbench_.position()); });
     for (int p = 1; p <= kPositionCount; ++p)
         connect(panel.positionOption(p), &QRadioButton::clicked, this, [this, p] { selectPosition(p); });
+    for (QRadioButton* sense : {panel.killOption(), panel.keepOption()})
+        connect(sense, &QRadioButton::clicked, this,
+                [this] { workbench_.setKillFlag(panel_.killOption()->isChecked()); });
     // The first tab shows the Chinese form, the second the code form.
-    connect(panel.tabStrip(), &QTabBar::currentChanged, this, [this](int tab) { window_.setShowChinese(tab == 0); });
-    connect(window.commandPanel().referenceButton(), &QPushButton::clicked, this, &FormulaCommands::openReference);
+    connect(panel.tabStrip(), &QTabBar::currentChanged, this, [this](int tab) { list_.setShowChinese(tab == 0); });
+}
+
+void FormulaCommands::showKillFlag() {
+    (workbench_.killFlag() ? panel_.killOption() : panel_.keepOption())->setChecked(true);
 }
 
 void FormulaCommands::addTyped() {
-    Store* store = window_.store();
-    if (!store)
+    if (!workbench_.isOpen())
         return;
-    QLineEdit* input = window_.formulaPanel().formulaInput();
-    bool kill = window_.killFlag();
-    TypedEntryResult result;
-    try {
-        result = addTypedFormula(store->db(), store->currentPosition(), input->text().toStdString(), kill);
-    } catch (const std::exception& e) {
-        result.refusal = Refusal{std::string("无法保存公式：") + e.what(), kEmptyFormulaTitle};
-    }
+    QLineEdit* input = panel_.formulaInput();
+    const TypedEntryResult result = workbench_.addTypedFormula(input->text().toStdString());
     if (result.refusal) {
-        MessageBox::warning(&window_, toQString(result.refusal->title), toQString(result.refusal->message));
+        MessageBox::warning(window_, toQString(result.refusal->title), toQString(result.refusal->message));
         // The text stays for the user to complete or correct.
         input->setFocus();
         return;
     }
-    window_.setKillFlag(kill);
+    showKillFlag();
     input->clear();
-    window_.refresh();
+    emit refreshRequested();
 
     // The new formula is the current row of the list.
-    const auto& formulas = window_.formulaList().formulas();
-    for (std::size_t row = 0; row < formulas.size(); ++row) {
-        if (formulas[row].rowId == result.stored->rowId) {
-            GridView* list = window_.formulaPanel().list();
-            list->setCurrentIndex(window_.formulaList().index(static_cast<int>(row), FormulaListModel::Formula));
-            list->scrollTo(list->currentIndex());
-            break;
-        }
+    if (const std::optional<int> row = workbench_.list().rowOfRowId(result.stored->rowId)) {
+        GridView* view = panel_.list();
+        view->setCurrentIndex(list_.index(*row, FormulaListModel::Formula));
+        view->scrollTo(view->currentIndex());
     }
 }
 
 void FormulaCommands::readFile() {
-    Store* store = window_.store();
+    const Store* store = workbench_.store();
     if (!store)
         return;
     const std::filesystem::path folder = store->dataDir() / kFormulaFolderName;
     std::error_code ignored; // without the folder the dialog opens where it can
     std::filesystem::create_directories(folder, ignored);
-    const QString name = FileDialog::openFileName(&window_, QString::fromUtf8(kReadFileCaption), fromPath(folder),
+    const QString name = FileDialog::openFileName(window_, QString::fromUtf8(kReadFileCaption), fromPath(folder),
                                                   QString::fromUtf8(kFormulaFileFilter));
     if (!name.endsWith(QStringLiteral("txt"), Qt::CaseInsensitive))
         return;
@@ -100,72 +88,54 @@ void FormulaCommands::readFile() {
     QString failure;
     {
         WaitCursor wait;
-        bool kill = window_.killFlag();
         try {
-            report = importFormulaFile(store->db(), store->dataDir(), toPath(name), store->currentPosition(), kill);
-        } catch (const DatabaseError& e) {
-            failure = QStringLiteral("公式未能导入，公式库没有改变：") + toQString(e.what());
+            report = workbench_.importFormulaFile(toPath(name));
         } catch (const std::exception& e) {
             failure = toQString(e.what());
         }
         if (report) {
-            window_.setKillFlag(kill);
+            showKillFlag();
             if (report->stored > 0)
-                window_.formulaPanel().formulaInput()->clear();
-            window_.refresh();
+                panel_.formulaInput()->clear();
+            emit refreshRequested();
         }
     }
     if (!report) {
-        MessageBox::warning(&window_, QString::fromUtf8(kReadFileCaption), failure);
+        MessageBox::warning(window_, QString::fromUtf8(kReadFileCaption), failure);
         return;
     }
-    if (!report->rejected.empty() && MessageBox::question(&window_, QString::fromUtf8(kUnreadableFormulaTitle),
+    if (!report->rejected.empty() && MessageBox::question(window_, QString::fromUtf8(kUnreadableFormulaTitle),
                                                           QString::fromUtf8(kRejectedFormulasQuestion)))
-        window_.urlOpener().openFile(report->rejectedFile);
+        opener_.openFile(report->rejectedFile);
 }
 
 void FormulaCommands::selectPosition(int position) {
     WaitCursor wait;
-    if (Store* store = window_.store())
-        store->setCurrentPosition(position);
-    window_.historyGrid().setCurrentPosition(position);
-    window_.refresh();
+    workbench_.setPosition(position);
+    emit positionChosen(position);
+    emit refreshRequested();
 }
 
 void FormulaCommands::exportCategories(std::optional<int> position) {
-    Store* store = window_.store();
-    if (!store)
+    if (!workbench_.isOpen())
         return;
     if (!position)
-        window_.formulaPanel().tabStrip()->setCurrentIndex(0); // the export is in the Chinese form
+        panel_.tabStrip()->setCurrentIndex(0); // the export is in the Chinese form
     std::filesystem::path file;
     QString failure;
     {
         WaitCursor wait;
         try {
-            file = writeCategoryExport(*store, window_.settings().current(), position);
+            file = workbench_.exportCategories(position);
         } catch (const std::exception& e) {
             failure = toQString(e.what());
         }
     }
     if (file.empty()) {
-        MessageBox::warning(&window_, QString::fromUtf8(kExportFailedTitle), failure);
+        MessageBox::warning(window_, QString::fromUtf8(kExportFailedTitle), failure);
         return;
     }
-    window_.urlOpener().openFile(file);
-}
-
-void FormulaCommands::openReference() {
-    if (!reference_)
-        reference_ = new ReferenceWindow(&window_);
-    const Store* store = window_.store();
-    if (store && !store->history().empty())
-        reference_->showDraw(store->history().back());
-    else
-        reference_->showDraw(std::nullopt);
-    reference_->show();
-    reference_->raise();
-    reference_->activateWindow();
+    opener_.openFile(file);
 }
 
 } // namespace kestrel::ui

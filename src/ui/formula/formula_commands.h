@@ -1,24 +1,35 @@
 #pragma once
 // The formula book commands of the main window: typed entry, reading a formula text file, the
-// position selector, the Chinese/code tab strip, the two Chinese exports and the parameter
-// reference window.
+// position selector, the Chinese/code tab strip and the two Chinese exports.
 
 #include <QObject>
 #include <optional>
 
+class QWidget;
+
+namespace kestrel {
+class Workbench;
+}
+
 namespace kestrel::ui {
 
-class MainWindow;
-class ReferenceWindow;
+class FormulaListModel;
+class FormulaPanel;
+class UrlOpener;
 
 class FormulaCommands : public QObject {
     Q_OBJECT
 public:
-    // Connects the commands to the window's controls; owned by the window.
-    explicit FormulaCommands(MainWindow& window);
+    // Connects the commands to the panel's controls; owned by window, over whose messages and
+    // dialogs it shows.
+    FormulaCommands(Workbench& workbench, FormulaPanel& panel, FormulaListModel& list, UrlOpener& opener,
+                    QWidget* window);
 
-    // The reference window, null until it was first opened.
-    ReferenceWindow* referenceWindow() const { return reference_; }
+signals:
+    // The book or the position changed and the workbench has listed the current table again:
+    // the main refresh is due.
+    void refreshRequested();
+    void positionChosen(int position);
 
 private:
     void addTyped();
@@ -26,10 +37,14 @@ private:
     void selectPosition(int position);
     // All categories computed afresh (no position) or the last results of one.
     void exportCategories(std::optional<int> position);
-    void openReference();
+    // The 杀/生 options show the workbench's sense.
+    void showKillFlag();
 
-    MainWindow& window_;
-    ReferenceWindow* reference_ = nullptr;
+    Workbench& workbench_;
+    FormulaPanel& panel_;
+    FormulaListModel& list_;
+    UrlOpener& opener_;
+    QWidget* window_;
 };
 
 } // namespace kestrel::ui

@@ -3,29 +3,40 @@
 // cell), the same-value highlight, the re-sort by a statistic, and the deletions of the "管理"
 // menu and of "清空所有公式".
 
+#include "ui/main/popup_menus.h"
+
 #include <QObject>
 #include <functional>
 #include <optional>
 
 class QPoint;
 class QModelIndex;
+class QWidget;
 
 namespace kestrel {
-class Database;
-}
+class Workbench;
+struct DeletionOutcome;
+} // namespace kestrel
 
 namespace kestrel::ui {
 
-class MainWindow;
+class FormulaListModel;
+class FormulaPanel;
 
 class FormulaListCommands : public QObject {
     Q_OBJECT
 public:
-    // Connects the commands to the window's controls; owned by the window.
-    explicit FormulaListCommands(MainWindow& window);
+    // Connects the commands to the panel's controls and the menu's entries; owned by window,
+    // over which its questions and messages are shown.
+    FormulaListCommands(Workbench& workbench, FormulaPanel& panel, FormulaListModel& list, const ManageMenu& menu,
+                        QWidget* window);
 
     // The list row the "管理" menu was last opened on, if it was opened on a row.
     std::optional<int> rememberedRow() const { return rememberedRow_; }
+
+signals:
+    // Formulas were removed (or a removal failed) and the workbench has listed the table again.
+    void refreshRequested();
 
 private:
     void openManageMenu(const QPoint& pos);
@@ -36,11 +47,15 @@ private:
     // Every formula of the list whose flag equals selected, after the confirmation.
     void deleteWhereSelected(bool selected);
     void clearAll();
-    // Runs one change of the book (its own transaction) and, when it removed anything, the safe
-    // compaction. A failure is reported under title. True when something was removed.
-    bool removeFormulas(const char* title, const std::function<bool(Database&)>& change);
+    // Runs a removal of the workbench and reports a failure, or a compaction that failed after
+    // it, under title; then asks for the refresh.
+    void remove(const char* title, const std::function<DeletionOutcome()>& removal);
 
-    MainWindow& window_;
+    Workbench& workbench_;
+    FormulaPanel& panel_;
+    FormulaListModel& list_;
+    ManageMenu menu_;
+    QWidget* window_;
     std::optional<int> rememberedRow_;
 };
 

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <algorithm>
-#include <numeric>
 
 namespace kestrel::ui {
 namespace {
@@ -15,25 +13,6 @@ static_assert(std::size(kHeaders) == FormulaListModel::ColumnCount);
 // The roles of the 序号 cell that show a selection flag.
 const QList<int> kFlagRoles = {Qt::BackgroundRole, Qt::ForegroundRole};
 
-// The statistic a re-sort orders by; nothing for a formula without statistics.
-std::optional<double> statistic(const FormulaRecord& formula, int column) {
-    if (!formula.score)
-        return std::nullopt;
-    const FormulaScore& s = *formula.score;
-    switch (column) {
-    case FormulaListModel::Rate:
-        return s.rate;
-    case FormulaListModel::LongestWrong:
-        return s.longestWrong;
-    case FormulaListModel::LongestRight:
-        return s.longestRight;
-    case FormulaListModel::LastWrong:
-        return s.lastWrong;
-    default:
-        return s.lastRight;
-    }
-}
-
 } // namespace
 
 std::vector<int> FormulaListModel::columnTwips() {
@@ -42,24 +21,18 @@ std::vector<int> FormulaListModel::columnTwips() {
     return {720, 4800, 500, 420, 600, 3600, 800, 800, 800, 800, 0};
 }
 
-FormulaListModel::FormulaListModel(QObject* parent)
-    : QAbstractTableModel(parent), selectedBackground_(Qt::blue),
+FormulaListModel::FormulaListModel(FormulaList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), selectedBackground_(Qt::blue),
       unselectedBackground_(QApplication::palette().color(QPalette::Button)), selectedText_(Qt::white),
       valueBackground_(Qt::white), sameValueBackground_(Qt::green), valueText_(Qt::blue) {}
 
-void FormulaListModel::rebuild(std::vector<FormulaRecord> formulas, const QString& caption, bool showChinese,
-                               bool weighted) {
-    beginResetModel();
-    formulas_ = std::move(formulas);
-    order_.resize(formulas_.size());
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
-    flags_.resetAll(static_cast<int>(formulas_.size()));
-    results_.assign(formulas_.size(), Result{});
-    highlighted_.reset();
+void FormulaListModel::setCaption(const QString& caption, bool weighted) {
+    if (caption == caption_ && weighted == weighted_)
+        return;
     caption_ = caption;
-    showChinese_ = showChinese;
     weighted_ = weighted;
-    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, Rate, Rate);
+    emitColumnChanged(Category, {Qt::DisplayRole});
 }
 
 void FormulaListModel::setShowChinese(bool showChinese) {
@@ -69,46 +42,25 @@ void FormulaListModel::setShowChinese(bool showChinese) {
     emitColumnChanged(Formula, {Qt::DisplayRole});
 }
 
-void FormulaListModel::setResults(const std::vector<EvaluatedFormula>& evaluated) {
-    for (const EvaluatedFormula& e : evaluated) {
-        const auto k = static_cast<std::size_t>(e.ordinal - 1);
-        if (k >= results_.size())
-            continue;
-        const FormulaScore& score = e.result.statistics.score;
-        results_[k] = {QString::fromStdString(e.computedValue),
-                       QString::fromStdString(rateText(e.result.statistics)),
-                       {score.longestWrong, score.longestRight, score.lastWrong, score.lastRight},
-                       true};
-        formulas_[k].idx = e.ordinal;
-        formulas_[k].score = score;
-    }
-    if (!formulas_.empty())
+void FormulaListModel::resultsChanged() {
+    if (!list_.empty())
         emit dataChanged(index(0, Value), index(rowCount() - 1, Idx), {Qt::DisplayRole, Qt::BackgroundRole});
 }
 
-void FormulaListModel::setFlags(SelectionFlags flags) {
-    const int count = static_cast<int>(formulas_.size());
-    flags_.resetAll(count);
-    for (int ordinal = 1; ordinal <= std::min(count, flags.count()); ++ordinal)
-        flags_.set(ordinal, flags.selected(ordinal));
-    emitColumnChanged(Ordinal, kFlagRoles);
-}
-
 void FormulaListModel::selectAll() {
-    flags_.selectAll();
+    list_.selectAll();
     emitColumnChanged(Ordinal, kFlagRoles);
 }
 
 void FormulaListModel::invertSelection() {
-    flags_.invert();
+    list_.invertSelection();
     emitColumnChanged(Ordinal, kFlagRoles);
 }
 
 void FormulaListModel::toggleRow(int row) {
     if (row < 0 || row >= rowCount())
         return;
-    const int ordinal = static_cast<int>(formulaOf(row)) + 1;
-    flags_.set(ordinal, !flags_.selected(ordinal));
+    list_.toggleRow(row);
     const QModelIndex cell = index(row, Ordinal);
     emit dataChanged(cell, cell, kFlagRoles);
 }
@@ -116,7 +68,7 @@ void FormulaListModel::toggleRow(int row) {
 void FormulaListModel::highlightValueOfRow(int row) {
     if (row < 0 || row >= rowCount())
         return;
-    highlighted_ = results_[formulaOf(row)].value;
+    list_.highlightValueOfRow(row);
     emitColumnChanged(Value, {Qt::BackgroundRole});
 }
 
@@ -124,36 +76,17 @@ void FormulaListModel::sortByColumn(int column) {
     if (column < Rate || column > LastRight)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::size_t> sorted(formulas_.size());
-    std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-    // std::optional orders "no statistics" first; list order breaks ties.
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-        return statistic(formulas_[a], column) < statistic(formulas_[b], column);
-    });
-    std::vector<int> newRow(sorted.size());
-    for (std::size_t r = 0; r < sorted.size(); ++r)
-        newRow[sorted[r]] = static_cast<int>(r);
+    const std::vector<int> newRow = list_.sortBy(static_cast<ListStatistic>(column - Rate));
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     for (const QModelIndex& old : from)
-        to.append(index(newRow[formulaOf(old.row())], old.column()));
-    order_ = std::move(sorted);
+        to.append(index(newRow[static_cast<std::size_t>(old.row())], old.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::optional<int> FormulaListModel::idxOfRow(int row) const {
-    if (row < 0 || row >= rowCount())
-        return std::nullopt;
-    return formulas_[formulaOf(row)].idx;
-}
-
-bool FormulaListModel::isSelected(int row) const {
-    return row >= 0 && row < rowCount() && flags_.selected(static_cast<int>(formulaOf(row)) + 1);
-}
-
 int FormulaListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(formulas_.size());
+    return parent.isValid() ? 0 : list_.size();
 }
 
 int FormulaListModel::columnCount(const QModelIndex& parent) const {
@@ -176,7 +109,7 @@ QVariant FormulaListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FormulaListModel::display(int row, int column) const {
-    const FormulaRecord& f = formulas_[formulaOf(row)];
+    const FormulaRecord& f = list_.formulaAtRow(row);
     switch (column) {
     case Ordinal:
         return row + 1;
@@ -191,22 +124,31 @@ QVariant FormulaListModel::display(int row, int column) const {
     default:
         break;
     }
-    const Result& r = results_[formulaOf(row)];
+    const FormulaList::Result& r = list_.resultAtRow(row);
     if (!r.evaluated)
         return {};
-    if (column == Value)
-        return r.value;
-    if (column == Rate)
-        return r.rate;
-    return r.runs[static_cast<std::size_t>(column - LongestWrong)];
+    const FormulaScore& score = r.statistics.score;
+    switch (column) {
+    case Value:
+        return QString::fromStdString(r.value);
+    case Rate:
+        return QString::fromStdString(r.rate);
+    case LongestWrong:
+        return score.longestWrong;
+    case LongestRight:
+        return score.longestRight;
+    case LastWrong:
+        return score.lastWrong;
+    default:
+        return score.lastRight;
+    }
 }
 
 QVariant FormulaListModel::background(int row, int column) const {
     if (column == Ordinal)
         return isSelected(row) ? selectedBackground_ : unselectedBackground_;
     if (column == Value)
-        return highlighted_ && results_[formulaOf(row)].value == *highlighted_ ? sameValueBackground_
-                                                                               : valueBackground_;
+        return list_.isHighlightedRow(row) ? sameValueBackground_ : valueBackground_;
     return {};
 }
 
@@ -227,7 +169,7 @@ QVariant FormulaListModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 void FormulaListModel::emitColumnChanged(int column, const QList<int>& roles) {
-    if (!formulas_.empty())
+    if (!list_.empty())
         emit dataChanged(index(0, column), index(rowCount() - 1, column), roles);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/formula/formula_panel.h"
 
 #include "core/game/attributes.h"
-#include "ui/widgets/controls.h"
 #include "ui/formula/formula_list_model.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"
 
 #include <QGridLayout>
@@ -70,28 +70,26 @@ QWidget* FormulaPanel::makeCommands() {
 
     input_ = makeField("Text2", QString(), box);
     layout->addWidget(input_, 0, 0, 1, 3);
-    layout->addWidget(makeButton("Command1", QStringLiteral("添加所输公式(&A)"), box), 0, 3);
+    add_ = makeButton("Command1", QStringLiteral("添加所输公式(&A)"), box);
+    layout->addWidget(add_, 0, 3);
 
-    static constexpr Command kCommands[] = {
-        {"Command10", "读取公式文本(N)"},    {"cmdGsgx", "公式在线更新（&W)"}, {"Command11", "所有类公式中文导出"},
-        {"Command20", "所选类公式中文导出"}, {"Command8", "选中所有公式"},     {"Command5", "反选所有公式"},
-        {"Command2", "清空所有公式"},
-    };
     int cell = 4;
-    for (const Command& c : kCommands) {
-        layout->addWidget(makeButton(c, box), cell / 4, cell % 4);
+    const auto place = [&](const Command& c) {
+        QPushButton* button = makeButton(c, box);
+        layout->addWidget(button, cell / 4, cell % 4);
         ++cell;
-    }
-    markLater(command("cmdGsgx"));
-    for (const char* selectionCommand : {"Command8", "Command5", "Command2"})
-        command(selectionCommand)->setToolTip(QStringLiteral("执行公式列表中序号为蓝色的公式"));
+        return button;
+    };
+    readFile_ = place({"Command10", "读取公式文本(N)"});
+    markLater(place({"cmdGsgx", "公式在线更新（&W)"}));
+    exportAll_ = place({"Command11", "所有类公式中文导出"});
+    exportCurrent_ = place({"Command20", "所选类公式中文导出"});
+    selectAll_ = place({"Command8", "选中所有公式"});
+    invert_ = place({"Command5", "反选所有公式"});
+    clearAll_ = place({"Command2", "清空所有公式"});
+    for (QPushButton* selectionCommand : {selectAll_, invert_, clearAll_})
+        selectionCommand->setToolTip(QStringLiteral("执行公式列表中序号为蓝色的公式"));
     return box;
-}
-
-QPushButton* FormulaPanel::command(const char* objectName) const {
-    auto* button = findChild<QPushButton*>(QString::fromLatin1(objectName));
-    Q_ASSERT(button);
-    return button;
 }
 
 } // namespace kestrel::ui

@@ -26,8 +26,15 @@ public:
     QRadioButton* killOption() const { return kill_; }
     QRadioButton* keepOption() const { return keep_; }
     QLineEdit* formulaInput() const { return input_; }
-    // The formula command of that object name: Command1 (添加所输公式), Command10 … Command2.
-    QPushButton* command(const char* objectName) const;
+    // Command1 添加所输公式, Command10 读取公式文本, Command11 所有类公式中文导出, Command20
+    // 所选类公式中文导出, Command8 选中所有公式, Command5 反选所有公式, Command2 清空所有公式.
+    QPushButton* addButton() const { return add_; }
+    QPushButton* readFileButton() const { return readFile_; }
+    QPushButton* exportAllButton() const { return exportAll_; }
+    QPushButton* exportCurrentButton() const { return exportCurrent_; }
+    QPushButton* selectAllButton() const { return selectAll_; }
+    QPushButton* invertButton() const { return invert_; }
+    QPushButton* clearAllButton() const { return clearAll_; }
 
 private:
     QWidget* makeSelectors();
@@ -39,6 +46,13 @@ private:
     QRadioButton* kill_ = nullptr;
     QRadioButton* keep_ = nullptr;
     QLineEdit* input_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* readFile_ = nullptr;
+    QPushButton* exportAll_ = nullptr;
+    QPushButton* exportCurrent_ = nullptr;
+    QPushButton* selectAll_ = nullptr;
+    QPushButton* invert_ = nullptr;
+    QPushButton* clearAll_ = nullptr;
 };
 
 } // namespace kestrel::ui

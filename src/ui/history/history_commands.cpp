@@ -1,24 +1,18 @@
 #include "ui/history/history_commands.h"
 
-#include "core/history/history_maintenance.h"
-#include "core/history/history_text.h"
-#include "core/history/manual_entry.h"
-#include "core/store/store.h"
-#include "ui/main/command_panel.h"
-#include "ui/widgets/controls.h"
+#include "core/workbench/workbench.h"
 #include "ui/history/draw_entry.h"
 #include "ui/history/history_panel.h"
-#include "ui/main/main_window.h"
-#include "ui/widgets/message_box.h"
+#include "ui/main/command_panel.h"
 #include "ui/platform/url_opener.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/message_box.h"
 
 #include <QAction>
 #include <QDate>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -40,33 +34,34 @@ std::optional<qint64> wholeNumber(const QString& answer) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-void connectMenuEntry(QMenu& menu, const char* name, HistoryCommands* commands, void (HistoryCommands::*slot)()) {
-    if (auto* action = menu.findChild<QAction*>(QString::fromLatin1(name)))
-        QObject::connect(action, &QAction::triggered, commands, slot);
-}
-
 } // namespace
 
-HistoryCommands::HistoryCommands(MainWindow& window, HistoryPanel& panel, CommandPanel& commands, QMenu& historyMenu,
-                                 UrlOpener& opener)
-    : QObject(&window), window_(window), panel_(panel), opener_(opener) {
+HistoryCommands::HistoryCommands(Workbench& workbench, HistoryPanel& panel, CommandPanel& commands,
+                                 const HistoryMenu& menu, UrlOpener& opener, QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), commands_(commands), opener_(opener), window_(window) {
     DrawEntry* entry = panel_.entry();
     entry->watchLastPeriodField(commands.lastPeriodField(), commands.verifyOption());
     connect(entry, &DrawEntry::drawTyped, this, &HistoryCommands::storeTypedDraw);
     connect(entry, &DrawEntry::lastBoxKeyPressed, &panel_, &HistoryPanel::showLastRows);
     connect(panel_.deleteLastButton(), &QPushButton::clicked, this, &HistoryCommands::deleteLastDraw);
     connect(panel_.exportTextButton(), &QPushButton::clicked, this, &HistoryCommands::exportText);
-    connectMenuEntry(historyMenu, "mnuDlzd", this, &HistoryCommands::deleteAfterChosenPeriod);
-    connectMenuEntry(historyMenu, "mnuEszhzd", this, &HistoryCommands::deleteChosenCount);
+    connect(menu.deleteAfter, &QAction::triggered, this, &HistoryCommands::deleteAfterChosenPeriod);
+    connect(menu.deleteCount, &QAction::triggered, this, &HistoryCommands::deleteChosenCount);
 }
 
-void HistoryCommands::reportStoreError(const std::exception& e) {
-    MessageBox::warning(&window_, QString::fromUtf8(kStoreErrorTitle), toQString(e.what()));
+void HistoryCommands::reportStoreError(const QString& message) {
+    MessageBox::warning(window_, QString::fromUtf8(kStoreErrorTitle), message);
+}
+
+void HistoryCommands::showNextPeriod() {
+    if (const auto proposal = workbench_.nextPeriod()) {
+        panel_.periodField()->setText(QString::number(proposal->next));
+        commands_.lastPeriodField()->setText(QString::number(proposal->last));
+    }
 }
 
 void HistoryCommands::storeTypedDraw() {
-    Store* store = window_.store();
-    if (!store)
+    if (!workbench_.isOpen())
         return;
     const std::string periodText = panel_.periodField()->text().trimmed().toStdString();
     const std::string dateText = panel_.dateField()->text().trimmed().toStdString();
@@ -75,89 +70,86 @@ void HistoryCommands::storeTypedDraw() {
     const std::string_view checkedDate = dateText == kZeroDateText ? std::string_view() : dateText;
     Parsed<DrawRecord> stored;
     try {
-        stored = storeManualDraw(*store, periodText, checkedDate, panel_.entry()->numberTexts());
+        stored = workbench_.storeDraw(periodText, checkedDate, panel_.entry()->numberTexts());
     } catch (const std::exception& e) {
-        reportStoreError(e);
+        reportStoreError(toQString(e.what()));
         return;
     }
     if (!stored) {
-        MessageBox::warning(&window_, QString::fromUtf8(kInputErrorTitle), toQString(stored.error));
+        MessageBox::warning(window_, QString::fromUtf8(kInputErrorTitle), toQString(stored.error));
         return;
     }
 
-    window_.refreshHistory();
+    emit historyChanged();
     const DrawDate date = *parseDate(dateText);
     panel_.dateField()->setText(QDate(date.year, date.month, date.day).addDays(1).toString(u"yyyy-MM-dd"));
-    window_.showNextPeriod();
+    showNextPeriod();
     panel_.entry()->startNextDraw();
     panel_.showLastRows();
 }
 
 void HistoryCommands::deleteLastDraw() {
-    Store* store = window_.store();
-    if (!store)
+    if (!workbench_.isOpen())
         return;
     try {
-        deleteLastDraws(*store, 1);
+        workbench_.deleteLastDraw();
     } catch (const std::exception& e) {
-        reportStoreError(e);
+        reportStoreError(toQString(e.what()));
     }
     // The period field proposes the deleted period again; the date field stays where it is.
-    window_.showNextPeriod();
-    window_.refreshHistory();
+    showNextPeriod();
+    emit historyChanged();
     panel_.entry()->startNextDraw();
 }
 
-template <typename Deletion> void HistoryCommands::deleteAndCompact(Deletion deletion) {
-    Store* store = window_.store();
+void HistoryCommands::deleteFromMenu(const std::function<DeletionOutcome()>& deletion) {
     try {
-        deletion(*store);
-        store->compact();
+        const DeletionOutcome outcome = deletion();
+        if (outcome.compactionError)
+            reportStoreError(toQString(*outcome.compactionError));
     } catch (const std::exception& e) {
-        reportStoreError(e);
+        reportStoreError(toQString(e.what()));
     }
-    window_.refresh();
+    emit refreshRequested();
 }
 
 void HistoryCommands::deleteAfterChosenPeriod() {
-    Store* store = window_.store();
-    if (!store)
+    if (!workbench_.isOpen())
         return;
-    const auto& history = store->history();
+    const auto& history = workbench_.history();
     const QString proposed = history.empty() ? QString() : QString::number(history.back().period - 1);
-    const auto answer = MessageBox::inputText(&window_, QString::fromUtf8(kDeleteTitle),
+    const auto answer = MessageBox::inputText(window_, QString::fromUtf8(kDeleteTitle),
                                               QString::fromUtf8(kDeleteAfterPrompt), proposed);
     const auto keepThrough = answer ? wholeNumber(*answer) : std::nullopt;
     if (!keepThrough)
         return;
-    deleteAndCompact([&](Store& s) { deleteDrawsAfter(s, *keepThrough); });
+    deleteFromMenu([&] { return workbench_.deleteDrawsAfter(*keepThrough); });
 }
 
 void HistoryCommands::deleteChosenCount() {
-    if (!window_.store())
+    if (!workbench_.isOpen())
         return;
-    const auto answer = MessageBox::inputText(&window_, QString::fromUtf8(kDeleteTitle),
+    const auto answer = MessageBox::inputText(window_, QString::fromUtf8(kDeleteTitle),
                                               QString::fromUtf8(kDeleteCountPrompt), QStringLiteral("1"));
     const auto count = answer ? wholeNumber(*answer) : std::nullopt;
     if (!count || *count == 0)
         return;
     // A negative count deletes nothing, but the command still ends with its compaction.
     const int n = static_cast<int>(std::clamp<qint64>(*count, -1, INT_MAX));
-    deleteAndCompact([n](Store& s) { deleteLastDraws(s, n); });
+    deleteFromMenu([&] { return workbench_.deleteLastDraws(n); });
 }
 
 void HistoryCommands::exportText() {
-    Store* store = window_.store();
-    if (!store)
+    if (!workbench_.isOpen())
         return;
     std::filesystem::path path;
     try {
-        path = writeHistoryTextFile(store->dataDir(), store->history());
+        path = workbench_.exportHistoryText();
     } catch (const std::exception& e) {
-        MessageBox::warning(&window_, QString::fromUtf8(kExportErrorTitle), toQString(e.what()));
+        MessageBox::warning(window_, QString::fromUtf8(kExportErrorTitle), toQString(e.what()));
         return;
     }
-    opener_.open(QUrl::fromLocalFile(toQString(path.string())));
+    opener_.openFile(path);
 }
 
 } // namespace kestrel::ui

@@ -1,26 +1,35 @@
 #pragma once
 // The history commands of the main window: storing the draw typed into the entry row, the three
-// deletions from the end of the history and the text export.
+// deletions from the end of the history, the text export and the proposed next period.
+
+#include "ui/main/popup_menus.h"
 
 #include <QObject>
 
-class QMenu;
+class QWidget;
+
+namespace kestrel {
+class Workbench;
+struct DeletionOutcome;
+} // namespace kestrel
 
 namespace kestrel::ui {
 
 class CommandPanel;
 class HistoryPanel;
-class MainWindow;
 class UrlOpener;
 
 class HistoryCommands : public QObject {
     Q_OBJECT
 public:
-    // Connects the entry row, the history buttons and the deletions of historyMenu. The text
-    // export opens its file through opener (the desktop shows a file address in its viewer).
-    HistoryCommands(MainWindow& window, HistoryPanel& panel, CommandPanel& commands, QMenu& historyMenu,
-                    UrlOpener& opener);
+    // Connects the entry row, the history buttons and the deletions of the history menu. The
+    // text export opens its file through opener (the desktop shows a file address in its viewer).
+    HistoryCommands(Workbench& workbench, HistoryPanel& panel, CommandPanel& commands, const HistoryMenu& menu,
+                    UrlOpener& opener, QWidget* window);
 
+    // QihaoXianshi: the next period number into Text1, the latest stored one into Text3; both
+    // keep their text while no draw is stored.
+    void showNextPeriod();
     // The draw in the entry row, checked and stored; a refused draw keeps its texts.
     void storeTypedDraw();
     // Command3: the latest draw, without asking.
@@ -32,14 +41,22 @@ public:
     // cmdLsdcTxt: the history as a text file, opened in the desktop's viewer.
     void exportText();
 
-private:
-    // A menu deletion: the deletion, the compaction, then the main refresh.
-    template <typename Deletion> void deleteAndCompact(Deletion deletion);
-    void reportStoreError(const std::exception& e);
+signals:
+    // The history changed: the history grid and the evaluation are due.
+    void historyChanged();
+    // The history changed and the workbench has listed the formulas again: the main refresh.
+    void refreshRequested();
 
-    MainWindow& window_;
+private:
+    // A menu deletion (which compacts and lists the formulas again), then the main refresh.
+    void deleteFromMenu(const std::function<DeletionOutcome()>& deletion);
+    void reportStoreError(const QString& message);
+
+    Workbench& workbench_;
     HistoryPanel& panel_;
+    CommandPanel& commands_;
     UrlOpener& opener_;
+    QWidget* window_;
 };
 
 } // namespace kestrel::ui

@@ -43,26 +43,17 @@ void HistoryGridModel::setPeriodResults(std::span<const EvaluatedFormula> evalua
                          {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
+HistoryGridModel::FormulaCell HistoryGridModel::packed(const PeriodCell& cell) {
+    FormulaCell c;
+    if (cell.number && *cell.number >= INT8_MIN + 1 && *cell.number <= INT8_MAX)
+        c.number = static_cast<std::int8_t>(*cell.number);
+    c.verdict = cell.verdict;
+    return c;
+}
+
 void HistoryGridModel::fillColumn(FormulaCell* column, const PeriodResults& periods, DisplayMode mode) const {
-    const std::size_t rows = std::min(rows_.size(), periods.marks.size());
-    const auto verdict = [&](std::size_t period) { return periods.marks[period] ? Verdict::Right : Verdict::Wrong; };
-    for (std::size_t r = 0; r < rows; ++r) {
-        FormulaCell& c = column[r];
-        c = FormulaCell{};
-        const auto shown = r < periods.display.size() ? periods.display[r] : std::nullopt;
-        if (shown && *shown >= INT8_MIN + 1 && *shown <= INT8_MAX)
-            c.number = static_cast<std::int8_t>(*shown);
-        if (mode == DisplayMode::CurrentPeriod) {
-            // A row shows the number it predicts for the next period, so it takes that period's
-            // verdict; the last row's prediction has no verdict yet.
-            if (r + 1 < rows)
-                c.verdict = verdict(r + 1);
-        } else if (r == 0) {
-            c.number = kNoNumber; // nothing was predicted for the first period: blank and white
-        } else {
-            c.verdict = verdict(r);
-        }
-    }
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        column[r] = packed(periodCell(periods, r, mode));
 }
 
 void HistoryGridModel::setCurrentPosition(int position) {

@@ -2,9 +2,9 @@
 // The history grid of the main window: one row per stored draw in period order, the period
 // number and the five numbers; the number column of the current position is bold and blue.
 // While the per-period option is on, one more column per formula of the current list shows
-// the number the formula gives for each period, blue where that period was right and green
-// where it was wrong.
+// the core's period cells: the number, blue where its prediction came true and green where not.
 
+#include "core/evaluate/period_cells.h"
 #include "core/evaluate/yansuan.h"
 #include "core/game/draw_record.h"
 
@@ -51,7 +51,6 @@ private:
         DrawNumbers numbers;
     };
 
-    enum class Verdict : std::uint8_t { None, Right, Wrong };
     // Two bytes per cell, so that thousands of formulas over thousands of periods stay small.
     // Shown numbers are ((v - 1) MOD 15) + 1 of a 32-bit value, within -13..15.
     struct FormulaCell {
@@ -61,6 +60,7 @@ private:
     static constexpr std::int8_t kNoNumber = INT8_MIN;
 
     void fillColumn(FormulaCell* column, const PeriodResults& periods, DisplayMode mode) const;
+    static FormulaCell packed(const PeriodCell& cell);
     const FormulaCell& cell(int row, int column) const {
         return cells_[static_cast<std::size_t>(column - ColumnCount) * rows_.size() + static_cast<std::size_t>(row)];
     }

@@ -1,21 +1,19 @@
 #include "ui/main/main_window.h"
 
-#include "core/evaluate/yansuan.h"
-#include "core/formula/formula_table.h"
-#include "core/history/period_numbers.h"
-#include "ui/main/command_panel.h"
-#include "ui/widgets/controls.h"
 #include "ui/formula/formula_commands.h"
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_panel.h"
-#include "ui/widgets/grid_view.h"
 #include "ui/history/history_commands.h"
 #include "ui/history/history_grid_model.h"
 #include "ui/history/history_panel.h"
-#include "ui/widgets/message_box.h"
+#include "ui/main/command_panel.h"
 #include "ui/main/popup_menus.h"
 #include "ui/main/settings_menu.h"
+#include "ui/reference/reference_window.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/grid_view.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/wheel_scroller.h"
 
 #include <QApplication>
@@ -30,13 +28,12 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <thread>
 
 namespace kestrel::ui {
 namespace {
 
 constexpr const char* kWindowTitle = "华东15选5Quillmark — 单机版";
+constexpr const char* kEvaluatingText = "正在计算公式……";
 // Formula columns come in pages of this many for the page scroll bar.
 constexpr int kFormulaPage = 500;
 
@@ -62,25 +59,28 @@ private:
 
 MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
                        QWidget* parent)
-    : QMainWindow(parent), urlOpener_(urlOpener) {
+    : QMainWindow(parent), workbench_(settingsStore) {
+    // Results of the pool's work are applied on this thread, through its event loop; queued
+    // calls die with the window.
+    workbench_.setPoster([this](std::function<void()> apply) {
+        QMetaObject::invokeMethod(this, std::move(apply), Qt::QueuedConnection);
+    });
     buildWindow(urlOpener);
 
-    // The attribute list is the core's fixed table; the list starts in the Chinese form on
-    // position 1 (the store starts there too).
-    showChinese_ = true;
     // One wheel handler serves the grids of every window; it goes with this window.
     qApp->installEventFilter(new WheelScroller(this));
-    readSettings(settingsStore);
-    killFlag_ = true;
+    settingsMenu_ = new SettingsMenu(workbench_.settings(), settingsStore, this);
+    const bool selected = workbench_.currentSettings().selectedMethod;
+    commandPanel_->selectedMethodOption()->setChecked(selected);
+    commandPanel_->bestMethodOption()->setChecked(!selected);
+    // The list starts in the Chinese form, on position 1, with the sense 杀.
     formulaPanel_->killOption()->setChecked(true);
     historyPanel_->dateField()->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     openStore(dataDir);
-    showNextPeriod();
+    connectCommands(urlOpener);
+    historyCommands_->showNextPeriod();
     refresh();
     historyGrid_->setCurrentPosition(1);
-
-    connectCommands();
-    historyCommands_ = new HistoryCommands(*this, *historyPanel_, *commandPanel_, *historyMenu_, urlOpener);
 }
 
 MainWindow::~MainWindow() = default;
@@ -92,7 +92,9 @@ void MainWindow::buildWindow(UrlOpener& urlOpener) {
     historyPanel_ = new HistoryPanel(this);
     commandPanel_ = new CommandPanel(urlOpener, this);
 
-    formulaList_ = new FormulaListModel(this);
+    formulaList_ = new FormulaListModel(workbench_.list(), this);
+    workbench_.setListObserver(
+        {[this] { formulaList_->listAboutToChange(); }, [this] { formulaList_->listChanged(); }});
     formulaPanel_->list()->setModel(formulaList_);
     historyGrid_ = new HistoryGridModel(this);
     historyPanel_->grid()->setModel(historyGrid_);
@@ -111,28 +113,17 @@ void MainWindow::buildWindow(UrlOpener& urlOpener) {
     layout->addWidget(commandPanel_);
     setCentralWidget(central);
 
-    auto* progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("ProgressBar1"));
-    progress->setTextVisible(false);
-    progress->setValue(0);
-    statusBar()->addPermanentWidget(progress, 1);
-
-    manageMenu_ = makeManageMenu(this);
-    historyMenu_ = makeHistoryMenu(this);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setTextVisible(false);
+    progress_->setValue(0);
+    statusBar()->addPermanentWidget(progress_, 1);
     resize(1280, 800);
-}
-
-void MainWindow::readSettings(SettingsStore& settingsStore) {
-    settings_.emplace(settingsStore);
-    settingsMenu_ = new SettingsMenu(*settings_, settingsStore, this);
-    const bool selected = settings_->current().selectedMethod;
-    commandPanel_->selectedMethodOption()->setChecked(selected);
-    commandPanel_->bestMethodOption()->setChecked(!selected);
 }
 
 void MainWindow::openStore(const std::filesystem::path& dataDir) {
     try {
-        store_.emplace(Store::open(dataDir));
+        workbench_.open(dataDir);
     } catch (const StoreError& e) {
         MessageBox::warning(this, QString::fromUtf8(kStoreErrorTitle), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
@@ -141,38 +132,40 @@ void MainWindow::openStore(const std::filesystem::path& dataDir) {
     }
 }
 
-void MainWindow::connectCommands() {
+void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(commandPanel_->settingsButton(), &QPushButton::clicked, this,
             [this] { settingsMenu_->popup(QCursor::pos()); });
     connect(settingsMenu_, &SettingsMenu::windowEntryChosen, this, &MainWindow::evaluateFormulas);
     for (QRadioButton* method : {commandPanel_->bestMethodOption(), commandPanel_->selectedMethodOption()})
-        connect(method, &QRadioButton::clicked, this,
-                [this] { settings_->setSelectedMethod(commandPanel_->selectedMethodOption()->isChecked()); });
-    for (QRadioButton* sense : {formulaPanel_->killOption(), formulaPanel_->keepOption()})
-        connect(sense, &QRadioButton::clicked, this, [this] { killFlag_ = formulaPanel_->killOption()->isChecked(); });
-    popupOnRightClick(historyPanel_->grid(), historyMenu_);
+        connect(method, &QRadioButton::clicked, this, [this] {
+            workbench_.settings().setSelectedMethod(commandPanel_->selectedMethodOption()->isChecked());
+        });
     connect(commandPanel_->perPeriodCheck(), &QCheckBox::toggled, this, &MainWindow::perPeriodOptionChanged);
-    new FormulaCommands(*this);
-    new FormulaListCommands(*this);
+    connect(commandPanel_->referenceButton(), &QPushButton::clicked, this, &MainWindow::openReference);
+
+    auto* formulas = new FormulaCommands(workbench_, *formulaPanel_, *formulaList_, urlOpener, this);
+    connect(formulas, &FormulaCommands::refreshRequested, this, &MainWindow::refresh);
+    connect(formulas, &FormulaCommands::positionChosen, historyGrid_, &HistoryGridModel::setCurrentPosition);
+
+    const ManageMenu manage = makeManageMenu(this);
+    auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, this);
+    connect(list, &FormulaListCommands::refreshRequested, this, &MainWindow::refresh);
+
+    const HistoryMenu history = makeHistoryMenu(this);
+    popupOnRightClick(historyPanel_->grid(), history.menu);
+    historyCommands_ = new HistoryCommands(workbench_, *historyPanel_, *commandPanel_, history, urlOpener, this);
+    connect(historyCommands_, &HistoryCommands::historyChanged, this, &MainWindow::refreshHistory);
+    connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
 }
 
-void MainWindow::setKillFlag(bool kill) {
-    killFlag_ = kill;
-    (kill ? formulaPanel_->killOption() : formulaPanel_->keepOption())->setChecked(true);
-}
-
-void MainWindow::setShowChinese(bool showChinese) {
-    showChinese_ = showChinese;
-    formulaList_->setShowChinese(showChinese);
-}
-
-void MainWindow::showNextPeriod() {
-    if (!store_)
-        return;
-    if (const auto proposal = QihaoXianshi(store_->history())) {
-        historyPanel_->periodField()->setText(QString::number(proposal->next));
-        commandPanel_->lastPeriodField()->setText(QString::number(proposal->last));
-    }
+void MainWindow::openReference() {
+    if (!reference_)
+        reference_ = new ReferenceWindow(this);
+    const auto& history = workbench_.history();
+    reference_->showDraw(history.empty() ? std::nullopt : std::optional<DrawRecord>(history.back()));
+    reference_->show();
+    reference_->raise();
+    reference_->activateWindow();
 }
 
 bool MainWindow::showsPerPeriodResults() const {
@@ -180,8 +173,7 @@ bool MainWindow::showsPerPeriodResults() const {
 }
 
 void MainWindow::perPeriodOptionChanged() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int formulas = store_ ? store_->formulaCount() : 0;
+    const int formulas = workbench_.list().size();
     commandPanel_->pageScrollBar()->setMaximum((formulas - 1) / kFormulaPage * kFormulaPage + 1);
     refreshHistory();
     // The formula columns need room: the history side of the splitter takes half the width
@@ -190,14 +182,11 @@ void MainWindow::perPeriodOptionChanged() {
         const int historyWidth = showsPerPeriodResults() ? views->width() / 2 : 0;
         views->setSizes({views->width() - historyWidth, historyWidth});
     }
-    QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::refresh(std::optional<SelectionFlags> keptSelection) {
+void MainWindow::refresh() {
     const HeldGrid held(historyPanel_->grid());
-    rebuildFormulaList();
-    if (keptSelection)
-        formulaList_->setFlags(std::move(*keptSelection));
+    formulaList_->setCaption(toQString(positionOrdinal(workbench_.position())), workbench_.currentSettings().weighted);
     rebuildHistoryGrid();
     evaluateFormulas();
 }
@@ -208,73 +197,35 @@ void MainWindow::refreshHistory() {
     evaluateFormulas();
 }
 
-void MainWindow::rebuildFormulaList() {
-    std::vector<FormulaRecord> formulas;
-    int position = 1;
-    if (store_) {
-        position = store_->currentPosition();
-        try {
-            store_->refreshFormulaCount();
-            formulas = loadFormulas(store_->db(), position);
-        } catch (const std::exception&) {
-            // A table that cannot be read lists no formulas; the database error is not shown.
-        }
-    }
-    formulaList_->rebuild(std::move(formulas), toQString(positionOrdinal(position)), showChinese_,
-                          settings_->current().weighted);
-}
-
 void MainWindow::rebuildHistoryGrid() {
-    if (store_) {
-        historyGrid_->setDraws(store_->history(), showsPerPeriodResults() ? formulaList_->rowCount() : 0);
-    } else {
-        historyGrid_->setDraws({});
-    }
+    historyGrid_->setDraws(workbench_.history(), showsPerPeriodResults() ? workbench_.list().size() : 0);
     historyPanel_->showLastRows();
 }
 
-int MainWindow::workerThreads() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-void MainWindow::showPeriodResults(const std::vector<FormulaRecord>& formulas) {
-    // Every period of every formula is kept only for a block of formulas at a time: the grid
-    // packs each block into two bytes a cell, so thousands of formulas stay small in memory.
-    constexpr std::size_t kBlock = 256;
-    const YansuanOptions grid = YansuanOptions::forTable(store_->currentPosition(), settings_->current(), true);
-    for (std::size_t first = 0; first < formulas.size(); first += kBlock) {
-        const auto block = std::span(formulas).subspan(first, std::min(kBlock, formulas.size() - first));
-        std::vector<FormulaResult> results = kestrel::evaluateFormulas(history_, block, grid.task, workerThreads());
-        std::vector<EvaluatedFormula> evaluated;
-        evaluated.reserve(results.size());
-        for (std::size_t k = 0; k < results.size(); ++k)
-            evaluated.push_back({static_cast<int>(first + k + 1), std::move(results[k]), {}});
-        historyGrid_->setPeriodResults(evaluated, grid.task.display);
-    }
+void MainWindow::showBusy(bool busy) {
+    // A range of 0..0 makes the bar show that work goes on without saying how much is left.
+    progress_->setRange(0, busy ? 0 : 100);
+    progress_->setValue(0);
+    if (busy)
+        statusBar()->showMessage(QString::fromUtf8(kEvaluatingText));
+    else
+        statusBar()->clearMessage();
 }
 
 void MainWindow::evaluateFormulas() {
-    if (!store_)
+    if (!workbench_.isOpen())
         return;
-    // The columnar copy is rebuilt only when the history changed, not for every change of the
-    // formula book or the position.
-    if (!history_ || historyVersion_ != store_->historyVersion()) {
-        history_ = HistorySnapshot::build(store_->history());
-        historyVersion_ = store_->historyVersion();
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        YansuanOptions options = YansuanOptions::forTable(store_->currentPosition(), settings_->current());
-        options.selected = formulaList_->selection();
-        options.threads = workerThreads();
-        const YansuanResult result = Yansuan(store_->db(), history_, options);
-        formulaList_->setResults(result.evaluated);
-        if (showsPerPeriodResults())
-            showPeriodResults(result.formulas);
-    } catch (const std::exception&) {
-        // A table that cannot be evaluated or written keeps its list as it was.
-    }
-    QApplication::restoreOverrideCursor();
+    EvaluationEvents events;
+    events.listEvaluated = [this] { formulaList_->resultsChanged(); };
+    events.periods = [this](std::span<const EvaluatedFormula> block, DisplayMode mode) {
+        historyGrid_->setPeriodResults(block, mode);
+    };
+    events.finished = [this] {
+        showBusy(false);
+        emit evaluationFinished();
+    };
+    showBusy(true);
+    workbench_.startEvaluation(showsPerPeriodResults(), std::move(events));
 }
 
 } // namespace kestrel::ui

@@ -1,24 +1,16 @@
 #pragma once
-// The main window: the application shell. It owns the store, the settings and the shared state
-// of a run, hosts every command, and runs the main refresh that every change of the history or
-// the formula book ends with.
+// The main window: the application shell. It holds the workbench of the run, hosts every
+// command, and runs the main refresh that every change of the history or the formula book ends
+// with. The evaluation runs on the workbench's pool; its results are painted as they arrive.
 
-#include "core/evaluate/history_snapshot.h"
-#include "core/evaluate/selection_flags.h"
-#include "core/formula/formula_record.h"
-#include "core/store/settings.h"
-#include "core/store/store.h"
+#include "core/workbench/workbench.h"
 
 #include <QMainWindow>
 #include <filesystem>
-#include <optional>
 
-class QMenu;
+class QProgressBar;
 
 namespace kestrel::ui {
-
-// Title of the boxes that report a database failure.
-inline constexpr const char* kStoreErrorTitle = "数据库错误";
 
 class CommandPanel;
 class FormulaListModel;
@@ -26,6 +18,7 @@ class FormulaPanel;
 class HistoryCommands;
 class HistoryGridModel;
 class HistoryPanel;
+class ReferenceWindow;
 class SettingsMenu;
 class UrlOpener;
 
@@ -38,55 +31,42 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The main refresh: formula list, history grid, evaluation, always in this order. The list
-    // rebuild selects every formula, unless a single deletion hands over the flags to keep.
-    void refresh(std::optional<SelectionFlags> keptSelection = std::nullopt);
-    // The three stages of the main refresh, also run on their own by the commands that need
-    // only one of them.
-    void rebuildFormulaList();
-    void rebuildHistoryGrid();
-    void evaluateFormulas();
+    // The main refresh after the workbench has listed the current table: formula list, history
+    // grid, evaluation, always in this order.
+    void refresh();
     // The last two stages, after a change of the history alone.
     void refreshHistory();
-    // QihaoXianshi: the next period number into Text1, the latest stored one into Text3; both
-    // keep their text while no draw is stored.
-    void showNextPeriod();
+    // Starts the evaluation of the current table (and, with Check1, the per-period results).
+    void evaluateFormulas();
+    // True while an evaluation's results are still to come.
+    bool evaluating() const { return workbench_.evaluating(); }
 
+    Workbench& workbench() { return workbench_; }
     // The open store, or null when the database could not be opened.
-    Store* store() { return store_ ? &*store_ : nullptr; }
-    SettingsService& settings() { return *settings_; }
-    bool killFlag() const { return killFlag_; }
-    // Sets the kill flag and shows it in the 杀/生 options.
-    void setKillFlag(bool kill);
-    bool showChinese() const { return showChinese_; }
-    void setShowChinese(bool showChinese);
+    Store* store() { return workbench_.store(); }
+    SettingsService& settings() { return workbench_.settings(); }
+    bool killFlag() const { return workbench_.killFlag(); }
     FormulaListModel& formulaList() { return *formulaList_; }
     HistoryGridModel& historyGrid() { return *historyGrid_; }
-    FormulaPanel& formulaPanel() { return *formulaPanel_; }
-    CommandPanel& commandPanel() { return *commandPanel_; }
-    QMenu& manageMenu() { return *manageMenu_; }
-    UrlOpener& urlOpener() { return urlOpener_; }
+    // The reference window, null until it was first opened.
+    ReferenceWindow* referenceWindow() const { return reference_; }
+
+signals:
+    // The evaluation started by the last refresh has delivered everything.
+    void evaluationFinished();
 
 private:
     void buildWindow(UrlOpener& urlOpener);
-    void readSettings(SettingsStore& settingsStore);
-    void connectCommands();
+    void connectCommands(UrlOpener& urlOpener);
     void openStore(const std::filesystem::path& dataDir);
+    void rebuildHistoryGrid();
     // Check1: whether the history grid shows the formulas' per-period results, and its handler.
     bool showsPerPeriodResults() const;
     void perPeriodOptionChanged();
+    void showBusy(bool busy);
+    void openReference();
 
-    UrlOpener& urlOpener_;
-    static int workerThreads();
-    // Fills the history grid's formula columns with the per-period results of formulas.
-    void showPeriodResults(const std::vector<FormulaRecord>& formulas);
-
-    std::optional<SettingsService> settings_; // read in its place in the start-up
-    std::optional<Store> store_;
-    HistoryHandle history_;            // columnar copy of the store's history ...
-    std::uint64_t historyVersion_ = 0; // ... as it was at this version
-    bool showChinese_ = true;
-    bool killFlag_ = true;
+    Workbench workbench_;
 
     FormulaPanel* formulaPanel_ = nullptr;
     HistoryPanel* historyPanel_ = nullptr;
@@ -95,8 +75,8 @@ private:
     HistoryGridModel* historyGrid_ = nullptr;
     SettingsMenu* settingsMenu_ = nullptr;
     HistoryCommands* historyCommands_ = nullptr;
-    QMenu* manageMenu_ = nullptr;
-    QMenu* historyMenu_ = nullptr;
+    ReferenceWindow* reference_ = nullptr;
+    QProgressBar* progress_ = nullptr;
 };
 
 } // namespace kestrel::ui

@@ -1,8 +1,8 @@
 #include "ui/main/popup_menus.h"
 
-#include "ui/widgets/controls.h"
 #include "ui/main/download_links.h"
 #include "ui/platform/url_opener.h"
+#include "ui/widgets/controls.h"
 
 #include <QMenu>
 #include <QUrl>
@@ -18,12 +18,16 @@ QMenu* makeMenu(const char* objectName, const char* title, QWidget* parent) {
     return menu;
 }
 
+QAction* addEntry(QMenu* menu, const Command& entry) {
+    QAction* action = menu->addAction(QString::fromUtf8(entry.caption));
+    action->setObjectName(QString::fromLatin1(entry.objectName));
+    return action;
+}
+
 QMenu* makeMenu(const char* objectName, const char* title, std::initializer_list<Command> entries, QWidget* parent) {
     QMenu* menu = makeMenu(objectName, title, parent);
-    for (const Command& e : entries) {
-        QAction* action = menu->addAction(QString::fromUtf8(e.caption));
-        action->setObjectName(QString::fromLatin1(e.objectName));
-    }
+    for (const Command& e : entries)
+        addEntry(menu, e);
     return menu;
 }
 
@@ -38,27 +42,26 @@ QMenu* makeLaterMenu(const char* objectName, const char* title, std::initializer
 
 } // namespace
 
-QMenu* makeManageMenu(QWidget* parent) {
-    QMenu* menu = makeMenu("mnuGuanli", "管理",
-                           {{"mnuDcexl", "导出到EXCEL表格(&E)"},
-                            {"mnuCxls", "查询该公式历史计算式(&U)"},
-                            {"mnuScgs", "删除该公式(&D)"},
-                            {"mnuScxz", "删除选中所有公式(&C)"},
-                            {"mnuSczh", "删除最后公式(&E)"},
-                            {"mnuScwx", "删除未选中公式(&X)"}},
-                           parent);
-    for (const char* later : {"mnuDcexl", "mnuCxls"})
-        markLater(menu->findChild<QAction*>(QString::fromLatin1(later)));
-    return menu;
+ManageMenu makeManageMenu(QWidget* parent) {
+    ManageMenu m;
+    m.menu = makeMenu("mnuGuanli", "管理", parent);
+    const auto add = [&m](const Command& c) { return addEntry(m.menu, c); };
+    markLater(add({"mnuDcexl", "导出到EXCEL表格(&E)"}));
+    markLater(add({"mnuCxls", "查询该公式历史计算式(&U)"}));
+    m.deleteThis = add({"mnuScgs", "删除该公式(&D)"});
+    m.deleteSelected = add({"mnuScxz", "删除选中所有公式(&C)"});
+    m.deleteLast = add({"mnuSczh", "删除最后公式(&E)"});
+    m.deleteUnselected = add({"mnuScwx", "删除未选中公式(&X)"});
+    return m;
 }
 
-QMenu* makeHistoryMenu(QWidget* parent) {
+HistoryMenu makeHistoryMenu(QWidget* parent) {
     // The spreadsheet export arrives in a later version; the two deletions are live.
-    QMenu* menu = makeLaterMenu("mnuLsgl", "历史管理", {{"mnuDcls", "导出历史号码(&O)"}}, parent);
-    for (const Command& c :
-         {Command{"mnuDlzd", "删除到选定期(&D)"}, Command{"mnuEszhzd", "删除最后指定数量期历史(&E)"}})
-        menu->addAction(QString::fromUtf8(c.caption))->setObjectName(QString::fromLatin1(c.objectName));
-    return menu;
+    HistoryMenu m;
+    m.menu = makeLaterMenu("mnuLsgl", "历史管理", {{"mnuDcls", "导出历史号码(&O)"}}, parent);
+    m.deleteAfter = addEntry(m.menu, {"mnuDlzd", "删除到选定期(&D)"});
+    m.deleteCount = addEntry(m.menu, {"mnuEszhzd", "删除最后指定数量期历史(&E)"});
+    return m;
 }
 
 QMenu* makeDownloadMenu(UrlOpener& opener, QWidget* parent) {

@@ -2,6 +2,7 @@
 // The popup menus of the main window besides "设置": "管理" (formula list), "历史管理"
 // (history grid) and the download menu of sibling products.
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -9,9 +10,24 @@ namespace kestrel::ui {
 
 class UrlOpener;
 
-QMenu* makeManageMenu(QWidget* parent);
-// Its actions are found by their names mnuDcls, mnuDlzd and mnuEszhzd.
-QMenu* makeHistoryMenu(QWidget* parent);
+// "管理", the menu of the formula list, and its live entries.
+struct ManageMenu {
+    QMenu* menu = nullptr;
+    QAction* deleteThis = nullptr;       // mnuScgs 删除该公式
+    QAction* deleteSelected = nullptr;   // mnuScxz 删除选中所有公式
+    QAction* deleteLast = nullptr;       // mnuSczh 删除最后公式
+    QAction* deleteUnselected = nullptr; // mnuScwx 删除未选中公式
+};
+
+// "历史管理", the menu of the history grid, and its live entries.
+struct HistoryMenu {
+    QMenu* menu = nullptr;
+    QAction* deleteAfter = nullptr; // mnuDlzd 删除到选定期
+    QAction* deleteCount = nullptr; // mnuEszhzd 删除最后指定数量期历史
+};
+
+ManageMenu makeManageMenu(QWidget* parent);
+HistoryMenu makeHistoryMenu(QWidget* parent);
 QMenu* makeDownloadMenu(UrlOpener& opener, QWidget* parent);
 
 } // namespace kestrel::ui

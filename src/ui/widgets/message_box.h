@@ -10,6 +10,9 @@ class QWidget;
 
 namespace kestrel::ui {
 
+// Title of the boxes that report a database failure.
+inline constexpr const char* kStoreErrorTitle = "数据库错误";
+
 class MessageBox {
 public:
     enum class Kind { Information, Warning, Question, Input };

@@ -1,0 +1,190 @@
+#pragma once
+// The session both front ends drive: the open store and the settings, the history in columns,
+// the formula book's version, the current position, sense and formula list, and every operation
+// on them with its rules inside (one transaction each, the compaction where it belongs, one
+// reload of what changed). The window and the command line take input, call it and format the
+// answer.
+//
+// Not thread-safe: one owning thread calls it. Long evaluations run on its worker pool and hand
+// their results back through the poster, to be applied on the owning thread.
+
+#include "core/evaluate/formula_list.h"
+#include "core/evaluate/history_snapshot.h"
+#include "core/evaluate/worker_pool.h"
+#include "core/evaluate/yansuan.h"
+#include "core/formula/formula_entry.h"
+#include "core/history/draw_input.h"
+#include "core/history/period_numbers.h"
+#include "core/store/settings.h"
+#include "core/store/store.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+// What a deletion did. A failed compaction does not undo the deletion: it is reported beside it.
+struct DeletionOutcome {
+    int deleted = 0;
+    std::optional<std::string> compactionError; // the deletion stands, the file was not compacted
+};
+
+// The values of one expression over the whole history, for inspection.
+struct ExpressionValues {
+    std::string expression; // the stored form it was read as
+    std::optional<CompileError> error;
+    FormulaResult result; // per-period results included
+};
+
+struct DemoSummary {
+    std::vector<DrawRecord> draws;
+    int formulas = 0;
+};
+
+// Told before and after every rebuild of the current list, so that views never read it half-way.
+struct ListObserver {
+    std::function<void()> aboutToChange;
+    std::function<void()> changed;
+};
+
+// The callbacks of an evaluation started in the background; each runs on the owning thread.
+struct EvaluationEvents {
+    std::function<void()> listEvaluated;                                         // the list has results
+    std::function<void(std::span<const EvaluatedFormula>, DisplayMode)> periods; // a block of per-period results
+    std::function<void()> finished;                                              // nothing more will come
+};
+
+class Workbench {
+public:
+    // Runs fn later on the owning thread (the window's event loop).
+    using Poster = std::function<void(std::function<void()>)>;
+
+    // No store is open yet; the settings are read at once. threads <= 0: one per core.
+    explicit Workbench(SettingsStore& settingsStore, int threads = 0);
+    ~Workbench();
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
+    // Opens (or creates) dataDir's database and lists the formulas of position 1. Throws
+    // StoreError with the message to show; the workbench then stays without a store.
+    void open(const std::filesystem::path& dataDir);
+    bool isOpen() const { return store_.has_value(); }
+    Store* store() { return store_ ? &*store_ : nullptr; }
+    SettingsService& settings() { return settings_; }
+    const Settings& currentSettings() const { return settings_.current(); }
+    WorkerPool& pool() { return *pool_; }
+
+    // ---- History ----
+    // The history in period order (empty without a store).
+    const std::vector<DrawRecord>& history() const;
+    // The history in columns for the evaluator, rebuilt only when the history changed.
+    HistoryHandle snapshot();
+    // QihaoXianshi over the stored history; nothing while no draw is stored.
+    std::optional<PeriodProposal> nextPeriod() const;
+    // Checks the typed texts and stores the draw; bad input stores nothing and says why.
+    Parsed<DrawRecord> storeDraw(std::string_view periodText, std::string_view dateText,
+                                 std::span<const std::string> numberTexts);
+    // Reads a draw text file and appends every draw in one transaction, or none: the message
+    // says why. Returns the number stored.
+    Parsed<int> importDraws(const std::filesystem::path& file);
+    // Command3: the latest draw, without compaction.
+    int deleteLastDraw();
+    // The latest count draws, then the compaction (also when none was deleted), then the list
+    // is rebuilt.
+    DeletionOutcome deleteLastDraws(int count);
+    // Every draw after keepThrough, then the compaction and the list rebuilt.
+    DeletionOutcome deleteDrawsAfter(std::int64_t keepThrough);
+    // The history text file in the data directory; returns its path.
+    std::filesystem::path exportHistoryText();
+
+    // ---- Formula book ----
+    // Changes whenever the set of formulas in any table changes (scores written back by an
+    // evaluation do not count), so that copies made from the book can tell they are stale.
+    std::uint64_t bookVersion() const { return bookVersion_; }
+    int position() const { return position_; }
+    // Makes position current and lists its formulas, every one selected.
+    void setPosition(int position);
+    // The sense of bracket-form lines; a suffix-form line entered or read sets it.
+    bool killFlag() const { return killFlag_; }
+    void setKillFlag(bool kill) { killFlag_ = kill; }
+    // A typed line into the current table; the list is rebuilt when it was stored.
+    TypedEntryResult addTypedFormula(std::string_view text);
+    // A formula text file into the tables its lines name; the list is rebuilt. Throws
+    // std::runtime_error with the message to show (nothing imported).
+    ImportReport importFormulaFile(const std::filesystem::path& file);
+    // The formula of the current table shown in list row `row`: "删除该公式" (shiftFlags, later
+    // formulas keep their own flags) or "删除最后公式" (every flag stays on its slot). The list
+    // is rebuilt with the flags kept. Compacts when something was deleted.
+    DeletionOutcome deleteFormulaAtRow(int row, bool shiftFlags);
+    // Every formula of the list whose flag equals selected; the list is rebuilt, all selected.
+    DeletionOutcome deleteWhereSelected(bool selected);
+    // The formula idx of a table (any position); the list is rebuilt when it is the current one.
+    DeletionOutcome deleteFormula(int position, int idx);
+    // Empties all five tables and compacts.
+    DeletionOutcome clearAllFormulas();
+    // The Chinese export: every category computed afresh (no position) or the stored results of
+    // one. Returns the file's path.
+    std::filesystem::path exportCategories(std::optional<int> position);
+    // Fills an empty data directory with random draws and the sample formulas; refuses (throws
+    // std::runtime_error) when a draw or a formula is stored already.
+    DemoSummary createDemo(int periods, unsigned seed, const DrawDate& lastDay);
+
+    // ---- Current list and its evaluation ----
+    FormulaList& list() { return list_; }
+    const FormulaList& list() const { return list_; }
+    // Reads the current table again; every formula selected, or the kept flags.
+    void reloadList(const std::optional<SelectionFlags>& kept = std::nullopt);
+    void setListObserver(ListObserver observer) { listObserver_ = std::move(observer); }
+
+    // Yansuan of the current table here and now: results into the list, scores written back.
+    // window overrides the settings' look-back window.
+    const std::vector<EvaluatedFormula>& evaluateNow(const std::optional<StatisticsOptions>& window = std::nullopt);
+    // The per-period results of the list's formulas first..first+count-1 (0-based, list order)
+    // for the history grid, and the display mode they are meant for.
+    std::vector<EvaluatedFormula> periodResults(std::size_t first, std::size_t count);
+    DisplayMode periodDisplayMode() const;
+    // One expression over the whole history, period by period.
+    ExpressionValues evaluateExpression(std::string_view text, int position, bool kill);
+
+    // The same evaluation on the pool; events arrive through poster. Starting another, or any
+    // change made through the workbench, drops the results of the one running.
+    void startEvaluation(bool perPeriodResults, EvaluationEvents events);
+    bool evaluating() const { return evaluating_; }
+    void cancelEvaluation();
+    void setPoster(Poster poster) { poster_ = std::move(poster); }
+
+private:
+    YansuanOptions tableOptions(bool perPeriod) const;
+    void applyEvaluation(YansuanResult&& result);
+    // Runs a change of the formula tables (its own transaction) that returns how many formulas
+    // it removed; then bumps the book version and compacts, when it removed any or always.
+    DeletionOutcome removeFormulas(const std::function<int(Database&)>& change, bool compactAlways = false);
+    DeletionOutcome compactAfter(int deleted);
+    void bookChanged();
+    Store& openStore();
+
+    SettingsService settings_;
+    std::unique_ptr<WorkerPool> pool_;
+    JobSlot evaluation_;
+    bool evaluating_ = false;
+    Poster poster_;
+
+    std::optional<Store> store_;
+    HistoryHandle snapshot_;
+    std::uint64_t snapshotVersion_ = 0;
+    std::uint64_t bookVersion_ = 0;
+    int position_ = 1;
+    bool killFlag_ = true;
+    FormulaList list_;
+    ListObserver listObserver_;
+    std::vector<EvaluatedFormula> lastEvaluated_;
+};
+
+} // namespace kestrel
