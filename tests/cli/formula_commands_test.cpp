@@ -10,15 +10,16 @@ namespace {
 class FormulaCommands : public CliTest {
 protected:
     std::string list(int position) { return run({"formula", "list", "--position", std::to_string(position)}).out; }
+    static constexpr std::string_view kHeader =
+        "idx,kill,gongshi,gongshiCN,sglGsRate,intGsErrCon,intGsTrueCon,intGsErrLst,intGsTrueLst\n";
 };
 
 TEST_F(FormulaCommands, AddListDeleteClear) {
     ASSERT_EQ(run({"formula", "add", "--position", "3", "第一码+第二大小=下期杀第一"}).exitCode, 0);
     ASSERT_EQ(run({"formula", "add", "--position", "3", "--keep", "[第三杀]和数个位+和数"}).exitCode, 0);
     ASSERT_EQ(run({"formula", "add", "--position", "3", "第三码,1=下期杀第三"}).exitCode, 1);
-    EXPECT_EQ(list(3), "idx,kill,gongshi,gongshiCN,sglGsRate,intGsErrCon,intGsTrueCon,intGsErrLst,intGsTrueLst\n"
-                       "1,1,L1A+L2B,第一码+第二大小=下期杀第一,,,,,\n"
-                       "2,0,L2L+L1L,[第三杀]和数个位+和数,,,,,\n");
+    EXPECT_EQ(list(3), std::string(kHeader) + "1,1,L1A+L2B,第一码+第二大小=下期杀第一,,,,,\n"
+                                              "2,0,L2L+L1L,[第三杀]和数个位+和数,,,,,\n");
 
     const CliResult missing = run({"formula", "delete", "--position", "3", "--idx", "7"});
     EXPECT_EQ(missing.exitCode, 1);
@@ -51,6 +52,15 @@ TEST_F(FormulaCommands, ImportReportsRejectionsAndExportWritesTheBook) {
     EXPECT_NE(text.find("第一码+1=下期杀第一"), std::string::npos);
     EXPECT_NE(text.find("第二码+2=下期生第二"), std::string::npos);
     EXPECT_NE(text.find("\r\n2————————————"), std::string::npos);
+}
+
+TEST_F(FormulaCommands, ImportNumbersATableItLeftBeforeComingBack) {
+    std::ofstream(dir / "book.txt", std::ios::binary)
+        << "第四码+1=下期杀第四\n第五码+1=下期杀第五\n第四码+2=下期杀第四\n";
+    ASSERT_EQ(run({"formula", "import", (dir / "book.txt").string()}).exitCode, 0);
+    const std::string header(kHeader);
+    EXPECT_EQ(list(5), header + "1,1,L5A+1,第五码+1=下期杀第五,,,,,\n");
+    EXPECT_EQ(list(4), header + "1,1,L4A+1,第四码+1=下期杀第四,,,,,\n2,1,L4A+2,第四码+2=下期杀第四,,,,,\n");
 }
 
 } // namespace

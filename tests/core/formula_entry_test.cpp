@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <map>
 #include <sstream>
 
 namespace kestrel {
@@ -159,6 +160,39 @@ TEST_F(FormulaEntry, ASecondImportRemovesDuplicatesWhenItEntersTheTable) {
     EXPECT_EQ(two[0].gongshi, "L2A+1");
     EXPECT_EQ(two[1].gongshi, "L2A+2");
     EXPECT_EQ(two[4].idx, 5);
+}
+
+TEST_F(FormulaEntry, AnImportThatLeavesATableAndComesBackNumbersEveryTableItTouched) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::map<int, std::vector<std::string>> expected; // gongshiCN in list order, by position
+    };
+    const Case cases[] = {
+        {{"第四码+1=下期杀第四", "第五码+1=下期杀第五", "第四码+2=下期杀第四"},
+         {{4, {"已有", "第四码+1=下期杀第四", "第四码+2=下期杀第四"}}, {5, {"已有", "第五码+1=下期杀第五"}}}},
+        {{"第一码+1=下期杀第一", "第二码+1=下期杀第二", "第一码+2=下期杀第一", "第二码+2=下期杀第二"},
+         {{1, {"已有", "第一码+1=下期杀第一", "第一码+2=下期杀第一"}},
+          {2, {"已有", "第二码+1=下期杀第二", "第二码+2=下期杀第二"}}}},
+    };
+    for (const Case& c : cases) {
+        TempDir caseDir;
+        Store book = Store::open(caseDir.path());
+        for (int p = 1; p <= 5; ++p)
+            insertFormula(book.db(), p, FormulaRecord{0, 1, "L1A", "已有", true, std::nullopt});
+        std::string text;
+        for (const std::string& line : c.lines)
+            text += line + "\n";
+        importFormulaText(book.db(), caseDir.path(), text, 1, killFlag);
+        for (const auto& [position, expected] : c.expected) {
+            std::vector<std::string> listed;
+            int idx = 1;
+            for (const FormulaRecord& r : loadFormulas(book.db(), position)) {
+                EXPECT_EQ(r.idx, idx++) << text << position;
+                listed.push_back(r.gongshiCN);
+            }
+            EXPECT_EQ(listed, expected) << text << position;
+        }
+    }
 }
 
 TEST_F(FormulaEntry, AFailureInTheMiddleOfARebuildLeavesEveryTableAsBefore) {

@@ -5,11 +5,11 @@
 #include "core/formula/formula_export.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
-#include "core/text/text_encoding.h"
-#include "core/text/utf8_text.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
+#include "core/text/text_encoding.h"
 #include "core/text/text_file.h"
+#include "core/text/utf8_text.h"
 
 #include <set>
 #include <stdexcept>
@@ -68,7 +68,9 @@ ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDi
     report.rejectedFile = dataDir / kRejectedFormulasFileName;
     Transaction tx(db);
     int previousTable = currentPosition;
-    std::set<int> entered; // tables already prepared by this import
+    std::set<int> entered; // tables already rebuilt by this import
+    // Numbered once all lines are in, so a table the lines leave and come back to is numbered too.
+    std::set<int> toNumber{currentPosition};
     bool kill = killFlag;
     for (const std::string& raw : splitLines(text)) {
         const std::string trimmed = trimBlanks(raw);
@@ -94,17 +96,18 @@ ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDi
         if (target != previousTable && !entered.contains(target)) {
             rebuildWithoutDuplicates(db, target, rebuildHook);
             entered.insert(target);
-            renumberFormulas(db, previousTable);
         }
         FormulaRecord record;
         record.gongshi = stored;
         record.gongshiCN = line->chinese;
         record.kill = kill;
         insertFormula(db, target, record);
+        toNumber.insert(target);
         ++report.stored;
         previousTable = target;
     }
-    renumberFormulas(db, previousTable);
+    for (int position : toNumber)
+        renumberFormulas(db, position);
     tx.commit();
     writeRejectedFile(report.rejectedFile, report.rejected);
     return report;

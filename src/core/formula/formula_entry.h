@@ -48,8 +48,10 @@ using RebuildHook = std::function<void(std::string_view step)>;
 // Reads formula lines (UTF-8) into the five tables, all in one transaction. Each line's ordinal
 // chooses its table; a table is rebuilt without duplicates when the import first enters it
 // (the table current before the import only when another table was entered first), then the
-// line is appended. Rejected lines are written to dataDir/无法识别公式.txt, which is always
-// rewritten. killFlag is the sense of bracket-form lines and follows every suffix-form line.
+// line is appended. Every table given rows, and the current one, ends numbered 1..n in list
+// order, the appended rows after the formulas listed before. Rejected lines are written to
+// dataDir/无法识别公式.txt, which is always rewritten. killFlag is the sense of bracket-form lines
+// and follows every suffix-form line.
 ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
 
