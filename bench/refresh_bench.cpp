@@ -47,7 +47,7 @@ void StoreTypedDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(workbench.evaluateNow().data());
         if (perPeriod)
             for (std::size_t first = 0; first < kFormulas; first += kBlock)
-                benchmark::DoNotOptimize(workbench.periodResults(first, kBlock).data());
+                benchmark::DoNotOptimize(workbench.periodColumns(first, kBlock).data());
 
         state.PauseTiming(); // back to 3,000 draws for the next round
         workbench.deleteLastDraw();

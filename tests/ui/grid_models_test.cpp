@@ -171,14 +171,13 @@ TEST(HistoryGridModel, ShowsPeriodAndNumbersAndHighlightsTheCurrentPosition) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-// A formula's per-period results as the evaluator hands them over.
-EvaluatedFormula periodResults(int ordinal, std::vector<std::optional<std::int32_t>> display,
-                               std::vector<std::uint8_t> marks) {
-    EvaluatedFormula e;
-    e.ordinal = ordinal;
-    e.result.periods.display = std::move(display);
-    e.result.periods.marks = std::move(marks);
-    return e;
+// A formula's grid column made from its per-period results, as the workbench hands it over.
+PeriodColumn periodResults(int ordinal, std::vector<std::optional<std::int32_t>> display,
+                           std::vector<std::uint8_t> marks, DisplayMode mode) {
+    PeriodResults periods;
+    periods.display = std::move(display);
+    periods.marks = std::move(marks);
+    return periodColumn(ordinal, periods, periods.marks.size(), mode);
 }
 
 TEST(HistoryGridModel, FormulaColumnsShowTheNumbersColouredByTheVerdictOfTheirPeriod) {
@@ -215,9 +214,9 @@ TEST(HistoryGridModel, FormulaColumnsShowTheNumbersColouredByTheVerdictOfTheirPe
     for (const Mode& m : modes) {
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        const std::vector<EvaluatedFormula> results{periodResults(2, m.display, marks),
-                                                    periodResults(4, m.display, marks)}; // 4: no such column
-        model.setPeriodResults(results, m.mode);
+        const std::vector<PeriodColumn> results{periodResults(2, m.display, marks, m.mode),
+                                                periodResults(4, m.display, marks, m.mode)}; // 4: no such column
+        model.setPeriodColumns(results);
         EXPECT_EQ(resets.count(), 0);
         ASSERT_EQ(changes.count(), 1);
         EXPECT_EQ(changes[0][0].value<QModelIndex>(), model.index(0, 7));

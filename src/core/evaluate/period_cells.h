@@ -5,9 +5,11 @@
 
 #include "core/evaluate/evaluator.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kestrel {
 
@@ -24,5 +26,22 @@ struct PeriodCell {
 // blank. CurrentPeriod: the row shows the number it predicts for the next period, coloured by
 // the next period's mark; the latest row's prediction has no verdict yet.
 PeriodCell periodCell(const PeriodResults& periods, std::size_t row, DisplayMode mode);
+
+// A cell in two bytes, so that thousands of formulas over thousands of periods stay small:
+// shown numbers are ((v - 1) MOD 15) + 1 of a 32-bit value, within -13..15.
+struct CompactCell {
+    static constexpr std::int8_t kNoNumber = INT8_MIN;
+    std::int8_t number = kNoNumber;
+    Verdict verdict = Verdict::None;
+};
+
+// One formula's column of the history grid, rows in period order.
+struct PeriodColumn {
+    int ordinal = 0; // the formula's 1-based place in list order
+    std::vector<CompactCell> cells;
+};
+
+// periodCell of every row 0..rows-1, compacted.
+PeriodColumn periodColumn(int ordinal, const PeriodResults& periods, std::size_t rows, DisplayMode mode);
 
 } // namespace kestrel

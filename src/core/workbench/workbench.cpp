@@ -23,6 +23,22 @@ constexpr std::size_t kPeriodBlock = 256;
 
 const std::vector<DrawRecord> kNoHistory;
 
+// The grid columns of formulas, whose first has ordinal firstOrdinal. Each formula's full
+// per-period results live only until its column is made.
+std::vector<PeriodColumn> computePeriodColumns(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
+                                               int firstOrdinal, const FormulaTask& task, WorkerPool* pool,
+                                               std::stop_token stop = {}) {
+    std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task, pool, stop);
+    std::vector<PeriodColumn> columns;
+    columns.reserve(results.size());
+    const auto rows = static_cast<std::size_t>(history->periodCount());
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        columns.push_back(periodColumn(firstOrdinal + static_cast<int>(k), results[k].periods, rows, task.display));
+        results[k] = {};
+    }
+    return columns;
+}
+
 } // namespace
 
 Workbench::Workbench(SettingsStore& settingsStore, int threads)
@@ -293,10 +309,6 @@ YansuanOptions Workbench::tableOptions(bool perPeriod) const {
     return options;
 }
 
-DisplayMode Workbench::periodDisplayMode() const {
-    return YansuanOptions::forTable(position_, settings_.current(), true).task.display;
-}
-
 void Workbench::applyEvaluation(YansuanResult&& result) {
     writeBack(openStore().db(), position_, result);
     list_.setResults(result.evaluated);
@@ -312,18 +324,12 @@ const std::vector<EvaluatedFormula>& Workbench::evaluateNow(const std::optional<
     return lastEvaluated_;
 }
 
-std::vector<EvaluatedFormula> Workbench::periodResults(std::size_t first, std::size_t count) {
+std::vector<PeriodColumn> Workbench::periodColumns(std::size_t first, std::size_t count) {
     const std::vector<FormulaRecord>& formulas = list_.formulas();
     first = std::min(first, formulas.size());
     count = std::min(count, formulas.size() - first);
-    const YansuanOptions options = tableOptions(true);
-    std::vector<FormulaResult> results =
-        evaluateFormulas(snapshot(), std::span(formulas).subspan(first, count), options.task, pool_.get());
-    std::vector<EvaluatedFormula> evaluated;
-    evaluated.reserve(results.size());
-    for (std::size_t k = 0; k < results.size(); ++k)
-        evaluated.push_back({static_cast<int>(first + k + 1), std::move(results[k]), {}});
-    return evaluated;
+    return computePeriodColumns(snapshot(), std::span(formulas).subspan(first, count), static_cast<int>(first + 1),
+                                tableOptions(true).task, pool_.get());
 }
 
 ExpressionValues Workbench::evaluateExpression(std::string_view text, int position, bool kill) {
@@ -360,7 +366,6 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
     auto formulas = std::make_shared<const std::vector<FormulaRecord>>(list_.formulas());
     auto shared = std::make_shared<EvaluationEvents>(std::move(events));
     const YansuanOptions options = tableOptions(perPeriodResults);
-    const DisplayMode mode = options.task.display;
     YansuanOptions listOptions = options;
     listOptions.task.perPeriod = false;
     HistoryHandle history = snapshot();
@@ -388,17 +393,14 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
         if (perPeriodResults) {
             for (std::size_t first = 0; first < formulas->size() && !stop.stop_requested(); first += kPeriodBlock) {
                 const std::size_t count = std::min(kPeriodBlock, formulas->size() - first);
-                std::vector<FormulaResult> results =
-                    evaluateFormulas(history, std::span(*formulas).subspan(first, count), options.task, pool, stop);
+                auto block = std::make_shared<std::vector<PeriodColumn>>(
+                    computePeriodColumns(history, std::span(*formulas).subspan(first, count),
+                                         static_cast<int>(first + 1), options.task, pool, stop));
                 if (stop.stop_requested())
                     return;
-                auto block = std::make_shared<std::vector<EvaluatedFormula>>();
-                block->reserve(results.size());
-                for (std::size_t k = 0; k < results.size(); ++k)
-                    block->push_back({static_cast<int>(first + k + 1), std::move(results[k]), {}});
-                post([block, shared, current, mode] {
+                post([block, shared, current] {
                     if (current() && shared->periods)
-                        shared->periods(*block, mode);
+                        shared->periods(*block);
                 });
             }
         }

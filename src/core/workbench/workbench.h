@@ -10,6 +10,7 @@
 
 #include "core/evaluate/formula_list.h"
 #include "core/evaluate/history_snapshot.h"
+#include "core/evaluate/period_cells.h"
 #include "core/evaluate/worker_pool.h"
 #include "core/evaluate/yansuan.h"
 #include "core/formula/formula_entry.h"
@@ -56,9 +57,9 @@ struct ListObserver {
 
 // The callbacks of an evaluation started in the background; each runs on the owning thread.
 struct EvaluationEvents {
-    std::function<void()> listEvaluated;                                         // the list has results
-    std::function<void(std::span<const EvaluatedFormula>, DisplayMode)> periods; // a block of per-period results
-    std::function<void()> finished;                                              // nothing more will come
+    std::function<void()> listEvaluated;                        // the list has results
+    std::function<void(std::span<const PeriodColumn>)> periods; // the history grid's columns of a block
+    std::function<void()> finished;                             // nothing more will come
 };
 
 class Workbench {
@@ -146,10 +147,9 @@ public:
     // Yansuan of the current table here and now: results into the list, scores written back.
     // window overrides the settings' look-back window.
     const std::vector<EvaluatedFormula>& evaluateNow(const std::optional<StatisticsOptions>& window = std::nullopt);
-    // The per-period results of the list's formulas first..first+count-1 (0-based, list order)
-    // for the history grid, and the display mode they are meant for.
-    std::vector<EvaluatedFormula> periodResults(std::size_t first, std::size_t count);
-    DisplayMode periodDisplayMode() const;
+    // The history grid's columns of the list's formulas first..first+count-1 (0-based, list
+    // order), in the display mode of the settings.
+    std::vector<PeriodColumn> periodColumns(std::size_t first, std::size_t count);
     // One expression over the whole history, period by period.
     ExpressionValues evaluateExpression(std::string_view text, int position, bool kill);
 

@@ -24,36 +24,25 @@ void HistoryGridModel::setDraws(const std::vector<DrawRecord>& draws, int formul
     for (const DrawRecord& d : draws)
         rows_.push_back({d.period, d.numbers()});
     formulaColumns_ = std::max(formulaColumns, 0);
-    cells_.assign(static_cast<std::size_t>(formulaColumns_) * rows_.size(), FormulaCell{});
+    cells_.assign(static_cast<std::size_t>(formulaColumns_) * rows_.size(), CompactCell{});
     endResetModel();
 }
 
-void HistoryGridModel::setPeriodResults(std::span<const EvaluatedFormula> evaluated, DisplayMode mode) {
+void HistoryGridModel::setPeriodColumns(std::span<const PeriodColumn> columns) {
     int first = formulaColumns_ + 1;
     int last = 0;
-    for (const EvaluatedFormula& e : evaluated) {
-        if (e.ordinal < 1 || e.ordinal > formulaColumns_)
+    for (const PeriodColumn& c : columns) {
+        if (c.ordinal < 1 || c.ordinal > formulaColumns_)
             continue;
-        fillColumn(&cells_[static_cast<std::size_t>(e.ordinal - 1) * rows_.size()], e.result.periods, mode);
-        first = std::min(first, e.ordinal);
-        last = std::max(last, e.ordinal);
+        const std::size_t rows = std::min(rows_.size(), c.cells.size());
+        std::copy_n(c.cells.begin(), rows,
+                    cells_.begin() + static_cast<std::ptrdiff_t>((c.ordinal - 1) * rows_.size()));
+        first = std::min(first, c.ordinal);
+        last = std::max(last, c.ordinal);
     }
     if (last > 0 && !rows_.empty())
         emit dataChanged(index(0, kPositionCount + first), index(rowCount() - 1, kPositionCount + last),
                          {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole});
-}
-
-HistoryGridModel::FormulaCell HistoryGridModel::packed(const PeriodCell& cell) {
-    FormulaCell c;
-    if (cell.number && *cell.number >= INT8_MIN + 1 && *cell.number <= INT8_MAX)
-        c.number = static_cast<std::int8_t>(*cell.number);
-    c.verdict = cell.verdict;
-    return c;
-}
-
-void HistoryGridModel::fillColumn(FormulaCell* column, const PeriodResults& periods, DisplayMode mode) const {
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        column[r] = packed(periodCell(periods, r, mode));
 }
 
 void HistoryGridModel::setCurrentPosition(int position) {
@@ -91,10 +80,10 @@ QVariant HistoryGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant HistoryGridModel::formulaData(const FormulaCell& cell, int role) const {
+QVariant HistoryGridModel::formulaData(const CompactCell& cell, int role) const {
     switch (role) {
     case Qt::DisplayRole:
-        return cell.number == kNoNumber ? QVariant() : QVariant(int{cell.number});
+        return cell.number == CompactCell::kNoNumber ? QVariant() : QVariant(int{cell.number});
     case Qt::BackgroundRole:
         if (cell.verdict == Verdict::None)
             return {};

@@ -31,9 +31,9 @@ public:
     // The draws, and formulaColumns empty formula columns (0 while the option is off); the
     // evaluation fills them.
     void setDraws(const std::vector<DrawRecord>& draws, int formulaColumns = 0);
-    // Fills the columns of the evaluated formulas (ordinal k is column k + 5) from their
-    // per-period results. Ordinals beyond the formula columns of setDraws are left out.
-    void setPeriodResults(std::span<const EvaluatedFormula> evaluated, DisplayMode mode);
+    // Fills the columns of formulas (ordinal k is column k + 5). Ordinals beyond the formula
+    // columns of setDraws are left out.
+    void setPeriodColumns(std::span<const PeriodColumn> columns);
     int formulaColumnCount() const { return formulaColumns_; }
 
     // Position 1..5 whose column is highlighted.
@@ -51,24 +51,14 @@ private:
         DrawNumbers numbers;
     };
 
-    // Two bytes per cell, so that thousands of formulas over thousands of periods stay small.
-    // Shown numbers are ((v - 1) MOD 15) + 1 of a 32-bit value, within -13..15.
-    struct FormulaCell {
-        std::int8_t number = kNoNumber;
-        Verdict verdict = Verdict::None;
-    };
-    static constexpr std::int8_t kNoNumber = INT8_MIN;
-
-    void fillColumn(FormulaCell* column, const PeriodResults& periods, DisplayMode mode) const;
-    static FormulaCell packed(const PeriodCell& cell);
-    const FormulaCell& cell(int row, int column) const {
+    const CompactCell& cell(int row, int column) const {
         return cells_[static_cast<std::size_t>(column - ColumnCount) * rows_.size() + static_cast<std::size_t>(row)];
     }
-    QVariant formulaData(const FormulaCell& cell, int role) const;
+    QVariant formulaData(const CompactCell& cell, int role) const;
 
     std::vector<Row> rows_;
     int formulaColumns_ = 0;
-    std::vector<FormulaCell> cells_; // column-major: formula column k - 1 holds rows_.size() cells
+    std::vector<CompactCell> cells_; // column-major: formula column k - 1 holds rows_.size() cells
     int position_ = 1;
     QColor highlightText_;
     QFont highlightFont_;

@@ -217,9 +217,7 @@ void MainWindow::evaluateFormulas() {
         return;
     EvaluationEvents events;
     events.listEvaluated = [this] { formulaList_->resultsChanged(); };
-    events.periods = [this](std::span<const EvaluatedFormula> block, DisplayMode mode) {
-        historyGrid_->setPeriodResults(block, mode);
-    };
+    events.periods = [this](std::span<const PeriodColumn> block) { historyGrid_->setPeriodColumns(block); };
     events.finished = [this] {
         showBusy(false);
         emit evaluationFinished();

@@ -1,0 +1,243 @@
+#include "core/store/data_dir.h"
+#include "core/store/settings_store.h"
+#include "core/text/text_file.h"
+#include "core/workbench/workbench.h"
+#include "support/history_builder.h"
+#include "support/temp_dir.h"
+
+#include <condition_variable>
+#include <deque>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace kestrel {
+namespace {
+
+// A workbench over a temporary data directory with 80 draws and three formulas of position 1.
+class WorkbenchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workbench.open(dir.path());
+        test::HistoryBuilder().addRandom(80, 7).storeInto(*workbench.store());
+        for (const char* line : {"第一码+第二码=下期杀第一", "第三码*2=下期生第一", "第五码+1=下期杀第一"})
+            ASSERT_TRUE(workbench.addTypedFormula(line).stored) << line;
+        workbench.store()->compactionHook = [this](CompactionStep step) {
+            if (step == CompactionStep::Replaced)
+                ++compactions;
+        };
+    }
+
+    std::vector<std::string> computedValues() {
+        std::vector<std::string> values;
+        for (int row = 0; row < workbench.list().size(); ++row)
+            values.push_back(workbench.list().resultAtRow(row).value);
+        return values;
+    }
+
+    test::TempDir dir;
+    MemorySettingsStore settings;
+    Workbench workbench{settings, 2};
+    int compactions = 0;
+};
+
+TEST_F(WorkbenchTest, AStoredDrawIsInTheNextEvaluation) {
+    workbench.evaluateNow();
+    const std::int64_t countedBefore = workbench.list().resultAtRow(0).statistics.total;
+    const HistoryHandle before = workbench.snapshot();
+
+    const auto period = std::to_string(workbench.nextPeriod()->next);
+    const std::vector<std::string> numbers{"01", "02", "03", "04", "05"};
+    ASSERT_TRUE(workbench.storeDraw(period, "2020-01-02", numbers));
+    EXPECT_NE(workbench.snapshot(), before);
+    EXPECT_EQ(workbench.snapshot()->periodCount(), 81);
+    EXPECT_EQ(workbench.snapshot(), workbench.snapshot()) << "rebuilt only when the history changed";
+
+    workbench.evaluateNow();
+    EXPECT_GT(workbench.list().resultAtRow(0).statistics.total, countedBefore);
+    // The kill formula L1A+L2A predicts 1+2 = 3 for the period after the typed draw.
+    EXPECT_EQ(computedValues()[0], "3");
+
+    const std::vector<std::string> bad{"01", "01", "03", "04", "05"};
+    EXPECT_FALSE(workbench.storeDraw(std::to_string(workbench.nextPeriod()->next), "2020-01-03", bad));
+    EXPECT_EQ(workbench.history().size(), 81u);
+}
+
+TEST_F(WorkbenchTest, EachDeletionCompactsExactlyWhenItsRuleSays) {
+    struct Case {
+        const char* what;
+        std::function<DeletionOutcome(Workbench&)> run;
+        int deleted;
+        int compactions;
+    };
+    const Case cases[] = {
+        {"Command3",
+         [](Workbench& w) {
+             return DeletionOutcome{w.deleteLastDraw(), std::nullopt};
+         },
+         1, 0},
+        {"latest two draws", [](Workbench& w) { return w.deleteLastDraws(2); }, 2, 1},
+        {"no draws, still compacted", [](Workbench& w) { return w.deleteLastDraws(0); }, 0, 1},
+        {"after a period", [](Workbench& w) { return w.deleteDrawsAfter(2007070); }, 7, 1},
+        {"a missing formula", [](Workbench& w) { return w.deleteFormula(1, 99); }, 0, 0},
+        {"a listed formula", [](Workbench& w) { return w.deleteFormulaAtRow(0, true); }, 1, 1},
+        {"unselected, none are", [](Workbench& w) { return w.deleteWhereSelected(false); }, 0, 0},
+        {"clear the book", [](Workbench& w) { return w.clearAllFormulas(); }, 2, 1},
+        {"clear an empty book, still compacted", [](Workbench& w) { return w.clearAllFormulas(); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        compactions = 0;
+        const DeletionOutcome outcome = c.run(workbench);
+        EXPECT_EQ(outcome.deleted, c.deleted) << c.what;
+        EXPECT_EQ(compactions, c.compactions) << c.what;
+        EXPECT_FALSE(outcome.compactionError) << c.what;
+    }
+    EXPECT_EQ(workbench.history().size(), 70u);
+    EXPECT_TRUE(workbench.list().empty());
+}
+
+TEST_F(WorkbenchTest, AFailedCompactionLeavesTheDeletionDoneAndSaysSo) {
+    workbench.store()->compactionHook = [](CompactionStep step) {
+        if (step == CompactionStep::CopyWritten)
+            throw std::runtime_error("disk full");
+    };
+    const DeletionOutcome outcome = workbench.deleteLastDraws(3);
+    EXPECT_EQ(outcome.deleted, 3);
+    ASSERT_TRUE(outcome.compactionError);
+    EXPECT_NE(outcome.compactionError->find("disk full"), std::string::npos);
+    EXPECT_EQ(workbench.history().size(), 77u);
+    EXPECT_EQ(loadHistory(workbench.store()->db()).size(), 77u);
+}
+
+TEST_F(WorkbenchTest, ListDeletionsKeepOrResetTheFlagsAsTheirCommandSays) {
+    workbench.list().toggleRow(2); // flags: selected, selected, unselected
+    workbench.deleteFormulaAtRow(0, true);
+    EXPECT_EQ(workbench.list().flags().flags(), std::vector<bool>({true, false})) << "later flags moved up";
+
+    workbench.deleteWhereSelected(false);
+    EXPECT_EQ(workbench.list().size(), 1);
+    EXPECT_EQ(workbench.list().formulas()[0].gongshi, "L3A*2");
+    EXPECT_EQ(workbench.list().flags().flags(), std::vector<bool>({true}));
+}
+
+TEST_F(WorkbenchTest, ChangesOfTheBookBumpItsVersion) {
+    const std::uint64_t start = workbench.bookVersion();
+    EXPECT_TRUE(workbench.addTypedFormula("这不是公式").refusal);
+    workbench.evaluateNow(); // scores written back are no change of the book
+    workbench.setPosition(2);
+    EXPECT_EQ(workbench.bookVersion(), start);
+
+    writeFileBytes(dir / "book.txt", "第二码+1=下期杀第二\n第三码+2=下期生第三\n");
+    const ImportReport report = workbench.importFormulaFile(dir / "book.txt");
+    EXPECT_EQ(report.stored, 2);
+    EXPECT_EQ(workbench.bookVersion(), start + 1);
+    EXPECT_EQ(workbench.list().size(), 1) << "the current table was listed again";
+    EXPECT_FALSE(workbench.killFlag()) << "the sense follows the last suffix-form line";
+
+    workbench.deleteFormula(3, 1);
+    EXPECT_EQ(workbench.bookVersion(), start + 2);
+    EXPECT_THROW(workbench.importFormulaFile(dir / "missing.txt"), std::runtime_error);
+    EXPECT_EQ(workbench.bookVersion(), start + 2);
+}
+
+// Collects what the pool hands back, to be run on the test's thread when the test says so.
+class QueuedPoster {
+public:
+    void post(std::function<void()> fn) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(fn));
+        arrived_.notify_all();
+    }
+    // Waits until count calls have arrived in all.
+    void waitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [&] { return queue_.size() + run_ >= count; });
+    }
+    void runAll() {
+        std::deque<std::function<void()>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            ready.swap(queue_);
+            run_ += ready.size();
+        }
+        for (auto& fn : ready)
+            fn();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::function<void()>> queue_;
+    std::size_t run_ = 0;
+};
+
+struct Counted {
+    int listEvaluated = 0;
+    int periodBlocks = 0;
+    int finished = 0;
+    EvaluationEvents events() {
+        return {[this] { ++listEvaluated; }, [this](std::span<const PeriodColumn>) { ++periodBlocks; },
+                [this] { ++finished; }};
+    }
+};
+
+TEST_F(WorkbenchTest, AStaleEvaluationIsDroppedAndTheLatestOneApplied) {
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+
+    Counted first, second;
+    workbench.startEvaluation(true, first.events());
+    poster.waitFor(3); // its list results, one block of per-period results, its end: all computed
+    workbench.startEvaluation(false, second.events());
+    EXPECT_TRUE(workbench.evaluating());
+    poster.waitFor(5);
+    poster.runAll();
+
+    EXPECT_EQ(first.listEvaluated + first.periodBlocks + first.finished, 0) << "stale results are not applied";
+    EXPECT_EQ(second.listEvaluated, 1);
+    EXPECT_EQ(second.finished, 1);
+    EXPECT_FALSE(workbench.evaluating());
+    EXPECT_EQ(computedValues().size(), 3u);
+    EXPECT_TRUE(workbench.list().resultAtRow(0).evaluated);
+
+    // A change through the workbench makes a running evaluation stale as well.
+    Counted third;
+    workbench.startEvaluation(false, third.events());
+    poster.waitFor(7);
+    workbench.setPosition(1);
+    poster.runAll();
+    EXPECT_EQ(third.listEvaluated + third.finished, 0);
+    EXPECT_FALSE(workbench.list().resultAtRow(0).evaluated);
+}
+
+TEST_F(WorkbenchTest, TheBackgroundEvaluationGivesWhatTheDirectOneGives) {
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+    Counted counted;
+    workbench.startEvaluation(false, counted.events());
+    poster.waitFor(2);
+    poster.runAll();
+    const std::vector<std::string> background = computedValues();
+    const std::vector<EvaluatedFormula> direct = workbench.evaluateNow();
+    ASSERT_EQ(direct.size(), background.size());
+    for (std::size_t k = 0; k < direct.size(); ++k)
+        EXPECT_EQ(direct[k].computedValue, background[k]) << k;
+}
+
+TEST(DataDirectory, OptionThenEnvironmentThenTheProgramsOwnDirectory) {
+    struct Case {
+        std::optional<std::string> option;
+        const char* environment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/from/option", "/from/env", "/from/option"}, {std::nullopt, "/from/env", "/from/env"},
+        {std::string(), "/from/env", "/from/env"},     {std::nullopt, "", "/program"},
+        {std::nullopt, nullptr, "/program"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveDataDir(c.option, c.environment, "/program"), c.expected)
+            << c.option.value_or("-") << " " << (c.environment ? c.environment : "null");
+}
+
+} // namespace
+} // namespace kestrel
