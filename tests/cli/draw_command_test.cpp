@@ -107,5 +107,18 @@ TEST_F(InitCommand, CreatesTheDatabaseOnceAndRefusesAForeignFile) {
     EXPECT_NE(refused.err.find("不是有效的数据库文件"), std::string::npos) << refused.err;
 }
 
+TEST_F(InitCommand, TheDataDirectoryOptionComesBeforeTheEnvironment) {
+    const std::filesystem::path fromOption = dir / "option", fromEnvironment = dir / "environment";
+    const CliResult byEnvironment = runCliInEnvironment(KESTREL_CLI_PATH, dir.path(), fromEnvironment, {"init"});
+    ASSERT_EQ(byEnvironment.exitCode, 0) << byEnvironment.err;
+    EXPECT_TRUE(std::filesystem::exists(fromEnvironment / "kestrel.mdb"));
+
+    const CliResult byOption =
+        runCliInEnvironment(KESTREL_CLI_PATH, dir.path(), fromEnvironment, {"--data-dir", fromOption.string(), "init"});
+    ASSERT_EQ(byOption.exitCode, 0) << byOption.err;
+    EXPECT_NE(byOption.out.find((fromOption / "kestrel.mdb").string()), std::string::npos) << byOption.out;
+    EXPECT_TRUE(std::filesystem::exists(fromOption / "kestrel.mdb"));
+}
+
 } // namespace
 } // namespace kestrel::test

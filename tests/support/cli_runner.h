@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,11 @@ struct CliResult {
 // directory given; captures stdout and stderr.
 CliResult runCli(const std::filesystem::path& program, const std::filesystem::path& dataDir,
                  const std::vector<std::string>& args, const std::string& input = {});
+
+// The same without the --data-dir option unless the arguments hold one, and with
+// KESTREL_DATA_DIR set to environmentDataDir when given; workDir holds the captured output.
+CliResult runCliInEnvironment(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                              const std::optional<std::filesystem::path>& environmentDataDir,
+                              const std::vector<std::string>& args);
 
 } // namespace kestrel::test

@@ -1,7 +1,5 @@
 // The formula-book verbs: add, import, list, export, delete, clear.
 
-#include "core/formula/formula_book.h"
-
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
