@@ -2,8 +2,8 @@
 #include "core/history/manual_entry.h"
 #include "core/store/store.h"
 #include "history_window_fixture.h"
-#include "ui/widgets/grid_view.h"
 #include "ui/history/history_grid_model.h"
+#include "ui/widgets/grid_view.h"
 #include "ui/widgets/message_box.h"
 
 #include <QRadioButton>

@@ -2,9 +2,9 @@
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
 #include "ui/main/command_panel.h"
-#include "ui/widgets/grid_view.h"
 #include "ui/reference/reference_model.h"
 #include "ui/reference/reference_window.h"
+#include "ui/widgets/grid_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>

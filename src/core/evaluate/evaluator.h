@@ -3,10 +3,10 @@
 // previous period's value (PreCanshu), the right/wrong mark of every period and its statistics.
 
 #include "core/evaluate/aligned_buffer.h"
-#include "core/formula/expression.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/number_rules.h"
 #include "core/evaluate/statistics.h"
+#include "core/formula/expression.h"
 
 #include <optional>
 #include <string>

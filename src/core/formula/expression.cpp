@@ -1,7 +1,7 @@
 #include "core/formula/expression.h"
 
-#include "core/text/utf8_text.h"
 #include "core/game/attributes.h"
+#include "core/text/utf8_text.h"
 
 #include <algorithm>
 #include <charconv>

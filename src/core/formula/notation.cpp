@@ -1,7 +1,7 @@
 #include "core/formula/notation.h"
 
-#include "core/text/utf8_text.h"
 #include "core/game/attributes.h"
+#include "core/text/utf8_text.h"
 
 #include <array>
 #include <utility>

@@ -2,8 +2,8 @@
 // The history as plain text: the export file the user opens in a text viewer, and the reader of
 // such files (and of simpler draw lists) for importing draws.
 
-#include "core/history/draw_input.h"
 #include "core/game/draw_record.h"
+#include "core/history/draw_input.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "core/text/text_encoding.h"
 
-#include "core/text/utf8_text.h"
 #include "core/text/text_file.h"
+#include "core/text/utf8_text.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,10 +1,10 @@
 #include "ui/history/history_panel.h"
 
 #include "core/game/attributes.h"
-#include "ui/widgets/controls.h"
 #include "ui/history/draw_entry.h"
-#include "ui/widgets/grid_view.h"
 #include "ui/history/history_grid_model.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/grid_view.h"
 
 #include <QGridLayout>
 #include <QLabel>

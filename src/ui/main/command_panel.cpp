@@ -1,9 +1,9 @@
 #include "ui/main/command_panel.h"
 
-#include "ui/widgets/controls.h"
 #include "ui/main/download_links.h"
 #include "ui/main/popup_menus.h"
 #include "ui/platform/url_opener.h"
+#include "ui/widgets/controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "ui/reference/reference_window.h"
 
+#include "ui/reference/reference_model.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"
-#include "ui/reference/reference_model.h"
 
 #include <QApplication>
 #include <QClipboard>
