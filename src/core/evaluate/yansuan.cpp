@@ -11,13 +11,14 @@ namespace kestrel {
 namespace {
 
 void evaluateRange(const HistoryHandle& history, std::span<const FormulaRecord> formulas, const FormulaTask& task,
-                   std::span<FormulaResult> results) {
+                   std::span<const CompileResult> compiled, std::span<FormulaResult> results) {
     Evaluator evaluator(history);
     FormulaTask own = task;
     for (std::size_t k = 0; k < formulas.size(); ++k) {
         own.kill = formulas[k].kill;
-        const CompileResult compiled = compileExpression(formulas[k].gongshi);
-        results[k] = compiled.ok() ? evaluator.evaluate(compiled.program, own) : evaluator.failed(*compiled.error, own);
+        const CompileResult local = compiled.empty() ? compileExpression(formulas[k].gongshi) : CompileResult{};
+        const CompileResult& c = compiled.empty() ? local : compiled[k];
+        results[k] = c.ok() ? evaluator.evaluate(c.program, own) : evaluator.failed(*c.error, own);
     }
 }
 
@@ -55,11 +56,22 @@ YansuanOptions YansuanOptions::forCalcu(int position, const Settings& settings) 
     return o;
 }
 
+CompiledFormulas compileFormulas(std::span<const FormulaRecord> formulas) {
+    CompiledFormulas compiled;
+    compiled.reserve(formulas.size());
+    for (const FormulaRecord& f : formulas)
+        compiled.push_back(compileExpression(f.gongshi));
+    return compiled;
+}
+
 std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
-                                            const FormulaTask& task, WorkerPool* pool, std::stop_token stop) {
+                                            const FormulaTask& task, WorkerPool* pool, std::stop_token stop,
+                                            std::span<const CompileResult> compiled) {
+    if (!compiled.empty() && compiled.size() != formulas.size())
+        throw std::invalid_argument("evaluateFormulas: one compiled form per formula");
     std::vector<FormulaResult> results(formulas.size());
     if (!pool) {
-        evaluateRange(history, formulas, task, results);
+        evaluateRange(history, formulas, task, compiled, results);
         return results;
     }
     // Chunks small enough to share out evenly and to notice a stop soon, large enough that an
@@ -72,14 +84,17 @@ std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::s
         [&](std::size_t c) {
             const std::size_t first = c * chunk;
             const std::size_t count = std::min(chunk, formulas.size() - first);
-            evaluateRange(history, formulas.subspan(first, count), task, std::span(results).subspan(first, count));
+            evaluateRange(history, formulas.subspan(first, count), task,
+                          compiled.empty() ? compiled : compiled.subspan(first, count),
+                          std::span(results).subspan(first, count));
         },
         stop);
     return results;
 }
 
 YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
-                            const YansuanOptions& options, WorkerPool* pool, std::stop_token stop) {
+                            const YansuanOptions& options, WorkerPool* pool, std::stop_token stop,
+                            std::span<const CompileResult> compiled) {
     YansuanResult out;
     out.formulas = std::move(formulas);
     const int count = static_cast<int>(out.formulas.size());
@@ -88,7 +103,11 @@ YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRec
     const std::span<const FormulaRecord> chosen =
         std::span<const FormulaRecord>(out.formulas)
             .subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
-    std::vector<FormulaResult> results = evaluateFormulas(history, chosen, options.task, pool, stop);
+    if (!compiled.empty() && compiled.size() != out.formulas.size())
+        throw std::invalid_argument("evaluateTable: one compiled form per formula");
+    if (!compiled.empty())
+        compiled = compiled.subspan(static_cast<std::size_t>(first - 1), chosen.size());
+    std::vector<FormulaResult> results = evaluateFormulas(history, chosen, options.task, pool, stop, compiled);
 
     out.evaluated.reserve(results.size());
     for (std::size_t k = 0; k < results.size(); ++k) {

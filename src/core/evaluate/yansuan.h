@@ -53,18 +53,25 @@ struct YansuanResult {
     std::vector<EvaluatedFormula> evaluated;
 };
 
-// Compiles and evaluates formulas (kill from each) with the task's other settings. Results are
-// in the order of formulas. With a pool the formulas are shared among its threads and the
-// caller's; once stop is requested no further formula starts, and the results of those left
-// out stay empty: a stopped call's results are for the bin.
+// The compiled form of every formula, in the formulas' order: made once for a list and shared
+// by every evaluation of it.
+using CompiledFormulas = std::vector<CompileResult>;
+CompiledFormulas compileFormulas(std::span<const FormulaRecord> formulas);
+
+// Evaluates formulas (kill from each) with the task's other settings; compiled, when not empty,
+// holds their compiled forms, else each is compiled here. Results are in the order of formulas.
+// With a pool the formulas are shared among its threads and the caller's; once stop is
+// requested no further formula starts, and the results of those left out stay empty: a stopped
+// call's results are for the bin.
 std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
                                             const FormulaTask& task, WorkerPool* pool = nullptr,
-                                            std::stop_token stop = {});
+                                            std::stop_token stop = {}, std::span<const CompileResult> compiled = {});
 
 // Evaluates the formulas of a table (all rows, in idx order) as the options say; nothing is
-// read or written. The computed values follow the selection flags.
+// read or written. The computed values follow the selection flags; compiled as above.
 YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
-                            const YansuanOptions& options, WorkerPool* pool = nullptr, std::stop_token stop = {});
+                            const YansuanOptions& options, WorkerPool* pool = nullptr, std::stop_token stop = {},
+                            std::span<const CompileResult> compiled = {});
 
 // Writes the scores of a whole table's evaluation and idx = ordinal back in one transaction, and
 // gives result.formulas the same idx and scores.

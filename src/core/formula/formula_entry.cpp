@@ -42,14 +42,15 @@ void writeRejectedFile(const std::filesystem::path& path, const std::vector<std:
 TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag) {
     const std::string chinese = trimBlanks(text);
     if (chinese.empty())
-        return {std::nullopt, Refusal{kEmptyFormulaMessage, kEmptyFormulaTitle}};
+        return {std::nullopt, std::nullopt, Refusal{kEmptyFormulaMessage, kEmptyFormulaTitle}};
     const Refusal unreadable{kUnreadableFormulaMessage, kUnreadableFormulaTitle};
     const std::optional<FormulaLine> line = splitFormulaLine(chinese, LineSource::TypedEntry);
     if (!line)
-        return {std::nullopt, unreadable};
+        return {std::nullopt, std::nullopt, unreadable};
     const std::string stored = translateExpression(line->expression);
-    if (stored.empty() || !compileExpression(stored).ok())
-        return {std::nullopt, unreadable};
+    CompileResult compiled = stored.empty() ? CompileResult{} : compileExpression(stored);
+    if (stored.empty() || !compiled.ok())
+        return {std::nullopt, std::nullopt, unreadable};
 
     if (line->kill)
         killFlag = *line->kill;
@@ -59,7 +60,7 @@ TypedEntryResult addTypedFormula(Database& db, int position, std::string_view te
     record.gongshiCN = chinese;
     record.kill = killFlag;
     record.rowId = insertFormula(db, position, record);
-    return {record, std::nullopt};
+    return {record, std::move(compiled.program), std::nullopt};
 }
 
 ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,

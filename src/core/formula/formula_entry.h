@@ -1,6 +1,7 @@
 #pragma once
 // Formulas entering the book by hand: one typed line, or a text file of lines.
 
+#include "core/formula/expression.h"
 #include "core/formula/formula_record.h"
 
 #include <filesystem>
@@ -27,6 +28,7 @@ struct Refusal {
 
 struct TypedEntryResult {
     std::optional<FormulaRecord> stored; // the row added, with its idx
+    std::optional<Program> program;      // its compiled form, so that it need not be compiled again
     std::optional<Refusal> refusal;      // why nothing was added
 };
 

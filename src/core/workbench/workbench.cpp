@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace kestrel {
 namespace {
@@ -26,9 +28,9 @@ const std::vector<DrawRecord> kNoHistory;
 // The grid columns of formulas, whose first has ordinal firstOrdinal. Each formula's full
 // per-period results live only until its column is made.
 std::vector<PeriodColumn> computePeriodColumns(const HistoryHandle& history, std::span<const FormulaRecord> formulas,
-                                               int firstOrdinal, const FormulaTask& task, WorkerPool* pool,
-                                               std::stop_token stop = {}) {
-    std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task, pool, stop);
+                                               std::span<const CompileResult> compiled, int firstOrdinal,
+                                               const FormulaTask& task, WorkerPool* pool, std::stop_token stop = {}) {
+    std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task, pool, stop, compiled);
     std::vector<PeriodColumn> columns;
     columns.reserve(results.size());
     const auto rows = static_cast<std::size_t>(history->periodCount());
@@ -162,6 +164,8 @@ TypedEntryResult Workbench::addTypedFormula(std::string_view text) {
         result.refusal = Refusal{std::string("无法保存公式：") + e.what(), kEmptyFormulaTitle};
     }
     if (result.stored) {
+        if (result.program)
+            typedProgram_.emplace(result.stored->gongshi, *result.program);
         bookChanged();
         reloadList();
     }
@@ -294,13 +298,34 @@ void Workbench::reloadList(const std::optional<SelectionFlags>& kept) {
             // A table that cannot be read lists no formulas.
         }
     }
+    std::shared_ptr<const CompiledFormulas> compiled = compileReusing(formulas);
+    typedProgram_.reset();
     if (listObserver_.aboutToChange)
         listObserver_.aboutToChange();
     list_.rebuild(std::move(formulas));
+    compiled_ = std::move(compiled);
     if (kept)
         list_.keepFlags(*kept);
     if (listObserver_.changed)
         listObserver_.changed();
+}
+
+std::shared_ptr<const CompiledFormulas> Workbench::compileReusing(const std::vector<FormulaRecord>& formulas) const {
+    std::unordered_map<std::string_view, const Program*> known;
+    const std::vector<FormulaRecord>& listed = list_.formulas();
+    for (std::size_t k = 0; k < listed.size() && k < compiled_->size(); ++k)
+        if ((*compiled_)[k].ok())
+            known.emplace(listed[k].gongshi, &(*compiled_)[k].program);
+    if (typedProgram_)
+        known.emplace(typedProgram_->first, &typedProgram_->second);
+    auto fresh = std::make_shared<CompiledFormulas>();
+    fresh->reserve(formulas.size());
+    for (const FormulaRecord& f : formulas) {
+        const auto found = known.find(f.gongshi);
+        fresh->push_back(found != known.end() ? CompileResult{*found->second, std::nullopt}
+                                              : compileExpression(f.gongshi));
+    }
+    return fresh;
 }
 
 YansuanOptions Workbench::tableOptions(bool perPeriod) const {
@@ -320,7 +345,7 @@ const std::vector<EvaluatedFormula>& Workbench::evaluateNow(const std::optional<
     YansuanOptions options = tableOptions(false);
     if (window)
         options.task.window = *window;
-    applyEvaluation(evaluateTable(snapshot(), list_.formulas(), options, pool_.get()));
+    applyEvaluation(evaluateTable(snapshot(), list_.formulas(), options, pool_.get(), {}, *compiled_));
     return lastEvaluated_;
 }
 
@@ -328,7 +353,8 @@ std::vector<PeriodColumn> Workbench::periodColumns(std::size_t first, std::size_
     const std::vector<FormulaRecord>& formulas = list_.formulas();
     first = std::min(first, formulas.size());
     count = std::min(count, formulas.size() - first);
-    return computePeriodColumns(snapshot(), std::span(formulas).subspan(first, count), static_cast<int>(first + 1),
+    return computePeriodColumns(snapshot(), std::span(formulas).subspan(first, count),
+                                std::span(*compiled_).subspan(first, count), static_cast<int>(first + 1),
                                 tableOptions(true).task, pool_.get());
 }
 
@@ -364,6 +390,7 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
     // The job works on copies: the owning thread may change the list while it runs, and then
     // its results are stale and dropped on arrival.
     auto formulas = std::make_shared<const std::vector<FormulaRecord>>(list_.formulas());
+    std::shared_ptr<const CompiledFormulas> compiled = compiled_;
     auto shared = std::make_shared<EvaluationEvents>(std::move(events));
     const YansuanOptions options = tableOptions(perPeriodResults);
     YansuanOptions listOptions = options;
@@ -375,7 +402,8 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
     const auto current = [this, generation] { return evaluation_.isCurrent(generation); };
 
     pool->post([=, this, stop = ticket.stop] {
-        auto table = std::make_shared<YansuanResult>(evaluateTable(history, *formulas, listOptions, pool, stop));
+        auto table =
+            std::make_shared<YansuanResult>(evaluateTable(history, *formulas, listOptions, pool, stop, *compiled));
         if (stop.stop_requested())
             return;
         post([this, table, shared, current] {
@@ -393,9 +421,9 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
         if (perPeriodResults) {
             for (std::size_t first = 0; first < formulas->size() && !stop.stop_requested(); first += kPeriodBlock) {
                 const std::size_t count = std::min(kPeriodBlock, formulas->size() - first);
-                auto block = std::make_shared<std::vector<PeriodColumn>>(
-                    computePeriodColumns(history, std::span(*formulas).subspan(first, count),
-                                         static_cast<int>(first + 1), options.task, pool, stop));
+                auto block = std::make_shared<std::vector<PeriodColumn>>(computePeriodColumns(
+                    history, std::span(*formulas).subspan(first, count), std::span(*compiled).subspan(first, count),
+                    static_cast<int>(first + 1), options.task, pool, stop));
                 if (stop.stop_requested())
                     return;
                 post([block, shared, current] {

@@ -168,6 +168,9 @@ private:
     DeletionOutcome removeFormulas(const std::function<int(Database&)>& change, bool compactAlways = false);
     DeletionOutcome compactAfter(int deleted);
     void bookChanged();
+    // The compiled forms of formulas about to be listed: those of the formulas listed now (and of
+    // one just typed) are taken over, the others compiled.
+    std::shared_ptr<const CompiledFormulas> compileReusing(const std::vector<FormulaRecord>& formulas) const;
     Store& openStore();
 
     SettingsService settings_;
@@ -183,6 +186,9 @@ private:
     int position_ = 1;
     bool killFlag_ = true;
     FormulaList list_;
+    // The list's formulas compiled, in list order, shared with the jobs that evaluate them.
+    std::shared_ptr<const CompiledFormulas> compiled_ = std::make_shared<const CompiledFormulas>();
+    std::optional<std::pair<std::string, Program>> typedProgram_;
     ListObserver listObserver_;
     std::vector<EvaluatedFormula> lastEvaluated_;
 };
