@@ -23,8 +23,6 @@ public:
     // After deleting the formula at ordinal: every flag stays on its slot and the last slot goes
     // ("删除最后公式").
     void removeInPlace();
-    // A formula appended at the end, selected.
-    void append() { flags_.push_back(true); }
 
 private:
     std::vector<bool> flags_;
