@@ -11,6 +11,23 @@ std::optional<long long> parseInteger(std::string_view text) {
     return parseWholeNumber(text);
 }
 
+Args::Args(std::vector<std::string> args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    if (end != args.end())
+        afterEnd_.emplace(end + 1, args.end());
+    args.erase(end, args.end());
+    args_ = std::move(args);
+}
+
+std::vector<std::string> Args::rest() const {
+    std::vector<std::string> all = args_;
+    if (afterEnd_) {
+        all.emplace_back("--");
+        all.insert(all.end(), afterEnd_->begin(), afterEnd_->end());
+    }
+    return all;
+}
+
 bool Args::flag(std::string_view name) {
     auto it = std::find(args_.begin(), args_.end(), name);
     if (it == args_.end())
@@ -41,9 +58,12 @@ std::vector<std::string> Args::finish(std::size_t minCount, std::size_t maxCount
     for (const std::string& a : args_)
         if (a.size() > 2 && a.starts_with("--"))
             throw UsageError("未知选项 " + a);
-    if (args_.size() < minCount || args_.size() > maxCount)
+    std::vector<std::string> positionals = args_;
+    if (afterEnd_)
+        positionals.insert(positionals.end(), afterEnd_->begin(), afterEnd_->end());
+    if (positionals.size() < minCount || positionals.size() > maxCount)
         throw UsageError("参数个数不对");
-    return args_;
+    return positionals;
 }
 
 int Args::intOption(std::string_view name, int fallback, int low, int high) {

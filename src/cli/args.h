@@ -8,10 +8,11 @@
 namespace kestrel::cli {
 
 // The arguments of one verb. Options are taken out by name; what remains after finish() are the
-// positional arguments. Every mistake throws UsageError.
+// positional arguments. "--" ends the options: everything after it is positional, even when it
+// starts with "--" (an expression such as "--L1A"). Every mistake throws UsageError.
 class Args {
 public:
-    explicit Args(std::vector<std::string> args) : args_(std::move(args)) {}
+    explicit Args(std::vector<std::string> args);
 
     // Removes "--name"; true when it was present.
     bool flag(std::string_view name);
@@ -22,14 +23,15 @@ public:
     // Rejects unknown options and checks the number of positionals left.
     std::vector<std::string> finish(std::size_t minCount, std::size_t maxCount);
 
-    // What is left, unchecked (for the global options taken out before the verb).
-    const std::vector<std::string>& rest() const { return args_; }
+    // What is left, unchecked, with its "--" (for the global options taken out before the verb).
+    std::vector<std::string> rest() const;
 
     // Integer value of an option in [low, high], or fallback when absent.
     int intOption(std::string_view name, int fallback, int low, int high);
 
 private:
-    std::vector<std::string> args_;
+    std::vector<std::string> args_;                    // before "--": options and positionals
+    std::optional<std::vector<std::string>> afterEnd_; // after "--", when it was given
 };
 
 // A whole decimal integer, or nothing.

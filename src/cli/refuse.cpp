@@ -2,11 +2,13 @@
 
 #include "core/workbench/workbench.h"
 
+#include <ostream>
+
 namespace kestrel::cli {
 
-void throwCompactionError(const DeletionOutcome& outcome) {
-    if (outcome.compactionError)
-        throw CommandError(*outcome.compactionError);
+void warnOfCompaction(std::ostream& err, const DeletionOutcome& outcome) {
+    if (outcome.compactionWarning)
+        err << "kestrel-cli: 警告：" << *outcome.compactionWarning << '\n';
 }
 
 } // namespace kestrel::cli

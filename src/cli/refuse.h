@@ -3,6 +3,8 @@
 #include "cli/command.h"
 #include "core/history/draw_input.h"
 
+#include <iosfwd>
+
 namespace kestrel {
 struct DeletionOutcome;
 }
@@ -16,7 +18,7 @@ template <typename T> T orRefuse(const Parsed<T>& parsed) {
     return *parsed;
 }
 
-// A deletion whose compaction failed is reported as a failure of the command.
-void throwCompactionError(const DeletionOutcome& outcome);
+// A deletion whose compaction failed is done: the warning goes to err, the command succeeds.
+void warnOfCompaction(std::ostream& err, const DeletionOutcome& outcome);
 
 } // namespace kestrel::cli

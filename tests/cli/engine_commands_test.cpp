@@ -47,6 +47,9 @@ TEST_F(EngineCommands, ValuesPerPeriod) {
     const Case cases[] = {
         {{"L1A+1"}, "2024001,2,,,0\n2024002,3,2,2,0\n2024003,4,3,3,0\n2024004,5,4,4,0\n2024005,6,5,5,0\n"},
         {{"--keep", "第一码+1"}, "2024001,2,,,0\n2024002,3,2,2,1\n2024003,4,3,3,1\n2024004,5,4,4,1\n2024005,6,5,5,1\n"},
+        // "--" ends the options: an expression may start with two minus signs.
+        {{"--keep", "--", "--L1A+1"},
+         "2024001,2,,,0\n2024002,3,2,2,1\n2024003,4,3,3,1\n2024004,5,4,4,1\n2024005,6,5,5,1\n"},
         // Halves round to even on the way to PreCanshu.
         {{"L1A/2"}, "2024001,0.5,,,0\n2024002,1,0,0,1\n2024003,1.5,1,1,1\n2024004,2,2,2,1\n2024005,2.5,2,2,1\n"},
         // Division by zero in 2024003 leaves that period without value and the next without PreCanshu.

@@ -114,5 +114,31 @@ TEST_F(HistoryCommands, ImportTakesEveryLineOrNone) {
     EXPECT_EQ(run({"history", "import", (dir / "missing.txt").string()}).exitCode, 1);
 }
 
+// A compaction that fails after the deletion was committed (its copy cannot be written: a folder
+// stands in its place) leaves the deletion done; the command succeeds and warns.
+TEST_F(HistoryCommands, ADeletionWhoseCompactionFailsIsDoneAndWarned) {
+    ASSERT_EQ(run({"demo", "--periods", "30", "--today", "2020-03-01"}).exitCode, 0);
+    std::filesystem::create_directories(dir / "kestrelTmp.mdb" / "in-the-way");
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"history", "delete-last", "3"}, "已删除3期历史号码，现存27期"},
+        {{"formula", "delete", "--position", "1", "--idx", "1"}, "已删除第一类第1条公式"},
+        {{"formula", "clear"}, "已清空所有类别的公式"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.said << r.err;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("警告：删除已经完成，只是压缩数据库文件失败"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run({"history", "next"}).out, "next,last\n2020028,2020027\n") << "the three draws stay deleted";
+    EXPECT_EQ(run({"formula", "list", "--position", "2"}).out.find('\n') + 1,
+              run({"formula", "list", "--position", "2"}).out.size())
+        << "the book stays cleared";
+}
+
 } // namespace
 } // namespace kestrel::test

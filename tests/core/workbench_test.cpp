@@ -89,7 +89,7 @@ TEST_F(WorkbenchTest, EachDeletionCompactsExactlyWhenItsRuleSays) {
         const DeletionOutcome outcome = c.run(workbench);
         EXPECT_EQ(outcome.deleted, c.deleted) << c.what;
         EXPECT_EQ(compactions, c.compactions) << c.what;
-        EXPECT_FALSE(outcome.compactionError) << c.what;
+        EXPECT_FALSE(outcome.compactionWarning) << c.what;
     }
     EXPECT_EQ(workbench.history().size(), 70u);
     EXPECT_TRUE(workbench.list().empty());
@@ -102,8 +102,8 @@ TEST_F(WorkbenchTest, AFailedCompactionLeavesTheDeletionDoneAndSaysSo) {
     };
     const DeletionOutcome outcome = workbench.deleteLastDraws(3);
     EXPECT_EQ(outcome.deleted, 3);
-    ASSERT_TRUE(outcome.compactionError);
-    EXPECT_NE(outcome.compactionError->find("disk full"), std::string::npos);
+    ASSERT_TRUE(outcome.compactionWarning);
+    EXPECT_NE(outcome.compactionWarning->find("disk full"), std::string::npos);
     EXPECT_EQ(workbench.history().size(), 77u);
     EXPECT_EQ(loadHistory(workbench.store()->db()).size(), 77u);
 }

@@ -63,9 +63,10 @@ protected:
             EXPECT_EQ(storedPeriods(), periodsThrough(c.keptThrough)) << what;
             EXPECT_EQ(window->historyGrid().rowCount(), static_cast<int>(c.keptThrough - 2007000)) << what;
             EXPECT_EQ(compactions, c.compactions) << what;
-            // The menu deletions leave the period fields alone.
-            EXPECT_EQ(field("Text1")->text(), "2007006");
-            EXPECT_EQ(field("Text3")->text(), "2007005");
+            // The fields propose the draw after the latest one kept; with none kept they stay.
+            const std::int32_t latest = c.keptThrough > 2007000 ? c.keptThrough : 2007005;
+            EXPECT_EQ(field("Text1")->text(), QString::number(latest + 1)) << what;
+            EXPECT_EQ(field("Text3")->text(), QString::number(latest)) << what;
         }
     }
 
@@ -77,10 +78,12 @@ TEST_F(HistoryCommandsTest, DeleteLastDrawProposesTheDeletedPeriodAgain) {
         int draws;
         const char* next; // Text1 afterwards
         const char* last; // Text3 afterwards
+        const char* date; // Text4 afterwards
     };
-    // With one draw the history becomes empty and the period fields keep their text.
-    for (const Case& c :
-         {Case{3, "2007003", "2007002"}, Case{1, "2007002", "2007001"}, Case{0, "2007001", "2007001"}}) {
+    // The date proposed is the day after the latest kept draw's (2007002 was drawn on
+    // 2007-03-03). With one draw the history becomes empty and the fields keep their text.
+    for (const Case& c : {Case{3, "2007003", "2007002", "2007-03-04"}, Case{1, "2007002", "2007001", "2016-05-08"},
+                          Case{0, "2007001", "2007001", "2016-05-08"}}) {
         startWith(c.draws);
         field("Text4")->setText("2016-05-08");
         box(2)->setText("07");
@@ -89,7 +92,7 @@ TEST_F(HistoryCommandsTest, DeleteLastDrawProposesTheDeletedPeriodAgain) {
         EXPECT_EQ(window->historyGrid().rowCount(), std::max(c.draws - 1, 0));
         EXPECT_EQ(field("Text1")->text(), c.next) << c.draws;
         EXPECT_EQ(field("Text3")->text(), c.last) << c.draws;
-        EXPECT_EQ(field("Text4")->text(), "2016-05-08"); // the date is not moved back
+        EXPECT_EQ(field("Text4")->text(), c.date) << c.draws;
         EXPECT_EQ(focusedBox(), 1);
         EXPECT_EQ(boxTexts(), QStringList({"", "", "", "", ""}));
         EXPECT_EQ(compactions, 0);
@@ -134,8 +137,11 @@ TEST_F(HistoryCommandsTest, AFailedCompactionIsReportedAndTheDeletionStands) {
     find<QAction>("mnuEszhzd")->trigger();
     ASSERT_EQ(MessageBox::shown().size(), 2);
     EXPECT_EQ(MessageBox::shown()[1].kind, MessageBox::Kind::Warning);
-    EXPECT_EQ(MessageBox::shown()[1].title, "数据库错误");
-    EXPECT_TRUE(MessageBox::shown()[1].text.startsWith("压缩数据库失败")) << MessageBox::shown()[1].text.toStdString();
+    // The deletion is done: the message says so and that only the compaction failed.
+    EXPECT_EQ(MessageBox::shown()[1].title, "删除期数");
+    EXPECT_TRUE(MessageBox::shown()[1].text.startsWith("删除已经完成，只是压缩数据库文件失败"))
+        << MessageBox::shown()[1].text.toStdString();
+    EXPECT_TRUE(MessageBox::shown()[1].text.contains("disk full"));
     EXPECT_EQ(storedPeriods(), periodsThrough(2007003));
     EXPECT_EQ(w.historyGrid().rowCount(), 3);
 }

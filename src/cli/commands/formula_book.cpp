@@ -96,14 +96,15 @@ void runFormulaDelete(Context& context) {
     const DeletionOutcome outcome = context.workbench().deleteFormula(position, idx);
     if (outcome.deleted == 0)
         throw CommandError(std::string(positionOrdinal(position)) + "类没有序号为" + std::to_string(idx) + "的公式");
-    throwCompactionError(outcome);
     context.out << "已删除" << positionOrdinal(position) << "类第" << idx << "条公式\n";
+    warnOfCompaction(context.err, outcome);
 }
 
 void runFormulaClear(Context& context) {
     context.args.finish(0, 0);
-    throwCompactionError(context.workbench().clearAllFormulas());
+    const DeletionOutcome outcome = context.workbench().clearAllFormulas();
     context.out << "已清空所有类别的公式\n";
+    warnOfCompaction(context.err, outcome);
 }
 
 } // namespace kestrel::cli

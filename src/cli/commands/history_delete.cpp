@@ -9,8 +9,8 @@ namespace kestrel::cli {
 namespace {
 
 void report(Context& context, const DeletionOutcome& outcome) {
-    throwCompactionError(outcome);
     context.out << "已删除" << outcome.deleted << "期历史号码，现存" << context.workbench().history().size() << "期\n";
+    warnOfCompaction(context.err, outcome);
 }
 
 } // namespace

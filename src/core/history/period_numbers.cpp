@@ -1,5 +1,7 @@
 #include "core/history/period_numbers.h"
 
+#include "core/game/calendar.h"
+
 namespace kestrel {
 
 std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history) {
@@ -13,6 +15,12 @@ std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& histor
     else
         p.next = latest.period + 1;
     return p;
+}
+
+std::optional<DrawDate> nextDrawDate(const std::vector<DrawRecord>& history) {
+    if (history.empty() || !isCalendarDate(drawDate(history.back())))
+        return std::nullopt;
+    return addDays(drawDate(history.back()), 1);
 }
 
 } // namespace kestrel

@@ -18,6 +18,10 @@ struct PeriodProposal {
 // fields keep their text.
 std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history);
 
+// The date proposed for the next draw: the day after the latest stored draw's date; nothing
+// when no draw is stored or its date is not a calendar date.
+std::optional<DrawDate> nextDrawDate(const std::vector<DrawRecord>& history);
+
 // The initial text of the period fields before any draw is stored.
 inline constexpr std::int32_t kFirstPeriod = 2007001;
 

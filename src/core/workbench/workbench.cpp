@@ -103,7 +103,9 @@ DeletionOutcome Workbench::compactAfter(int deleted) {
     try {
         openStore().compact();
     } catch (const std::exception& e) {
-        outcome.compactionError = e.what();
+        outcome.compactionWarning = std::string("删除已经完成，只是压缩数据库文件失败，文件暂时没有变小"
+                                                "（请腾出磁盘空间，下次删除时会再压缩）。") +
+                                    e.what();
     }
     return outcome;
 }

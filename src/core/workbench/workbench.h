@@ -31,10 +31,12 @@
 
 namespace kestrel {
 
-// What a deletion did. A failed compaction does not undo the deletion: it is reported beside it.
+// What a deletion did. A failed compaction does not undo the deletion: it is reported beside it,
+// and the command counts as done.
 struct DeletionOutcome {
     int deleted = 0;
-    std::optional<std::string> compactionError; // the deletion stands, the file was not compacted
+    // Says that the deletion is done and only the compaction failed, and why.
+    std::optional<std::string> compactionWarning;
 };
 
 // The values of one expression over the whole history, for inspection.
@@ -89,6 +91,8 @@ public:
     HistoryHandle snapshot();
     // QihaoXianshi over the stored history; nothing while no draw is stored.
     std::optional<PeriodProposal> nextPeriod() const;
+    // The day after the latest draw's date; nothing while no draw is stored.
+    std::optional<DrawDate> nextDate() const { return nextDrawDate(history()); }
     // Checks the typed texts and stores the draw; bad input stores nothing and says why.
     Parsed<DrawRecord> storeDraw(std::string_view periodText, std::string_view dateText,
                                  std::span<const std::string> numberTexts);

@@ -98,8 +98,8 @@ void FormulaListCommands::remove(const char* title, const std::function<Deletion
         WaitCursor wait;
         try {
             const DeletionOutcome outcome = removal();
-            if (outcome.compactionError) // the deletion stands; only the file was not made smaller
-                MessageBox::warning(window_, QString::fromUtf8(title), toQString(*outcome.compactionError));
+            if (outcome.compactionWarning) // the deletion stands; only the file was not made smaller
+                MessageBox::warning(window_, QString::fromUtf8(title), toQString(*outcome.compactionWarning));
         } catch (const std::exception& e) {
             MessageBox::warning(window_, QString::fromUtf8(title), toQString(e.what()));
         }

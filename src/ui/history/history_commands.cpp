@@ -60,6 +60,12 @@ void HistoryCommands::showNextPeriod() {
     }
 }
 
+void HistoryCommands::proposeNextDraw() {
+    showNextPeriod();
+    if (const auto date = workbench_.nextDate())
+        panel_.dateField()->setText(QDate(date->year, date->month, date->day).toString(u"yyyy-MM-dd"));
+}
+
 void HistoryCommands::storeTypedDraw() {
     if (!workbench_.isOpen())
         return;
@@ -96,8 +102,8 @@ void HistoryCommands::deleteLastDraw() {
     } catch (const std::exception& e) {
         reportStoreError(toQString(e.what()));
     }
-    // The period field proposes the deleted period again; the date field stays where it is.
-    showNextPeriod();
+    // The period and date fields propose the deleted draw again.
+    proposeNextDraw();
     emit historyChanged();
     panel_.entry()->startNextDraw();
 }
@@ -105,11 +111,12 @@ void HistoryCommands::deleteLastDraw() {
 void HistoryCommands::deleteFromMenu(const std::function<DeletionOutcome()>& deletion) {
     try {
         const DeletionOutcome outcome = deletion();
-        if (outcome.compactionError)
-            reportStoreError(toQString(*outcome.compactionError));
+        if (outcome.compactionWarning)
+            MessageBox::warning(window_, QString::fromUtf8(kDeleteTitle), toQString(*outcome.compactionWarning));
     } catch (const std::exception& e) {
         reportStoreError(toQString(e.what()));
     }
+    proposeNextDraw();
     emit refreshRequested();
 }
 

@@ -30,6 +30,8 @@ public:
     // QihaoXianshi: the next period number into Text1, the latest stored one into Text3; both
     // keep their text while no draw is stored.
     void showNextPeriod();
+    // After the history lost draws: the next period, and the day after the latest draw's date.
+    void proposeNextDraw();
     // The draw in the entry row, checked and stored; a refused draw keeps its texts.
     void storeTypedDraw();
     // Command3: the latest draw, without asking.
