@@ -109,6 +109,39 @@ TEST_F(DrawEntryTest, ABadDrawIsRefusedWithItsReasonAndKeepsWhatWasTyped) {
     }
 }
 
+TEST_F(DrawEntryTest, ARefusedDrawIsCorrectedByTypingOverTheBoxes) {
+    seed({{3, 7, 11, 12, 15}});
+    startShown();
+    field("Text1")->setText(QStringLiteral("2007002"));
+    field("Text4")->setText(QStringLiteral("2016-05-08"));
+    enterBoxOne();
+    type(QStringLiteral("0304050603")); // 03 twice
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    // Box 5 keeps its text selected: two digits replace it and store the draw.
+    EXPECT_EQ(focusedBox(), 5);
+    type(QStringLiteral("07"));
+    EXPECT_EQ(MessageBox::shown().size(), 1) << MessageBox::shown().back().text.toStdString();
+    ASSERT_EQ(storedPeriods(), (std::vector<std::int32_t>{2007001, 2007002}));
+    EXPECT_EQ(window->store()->history().back().numbers(), (DrawNumbers{3, 4, 5, 6, 7}));
+
+    // Another box: the player selects its text and types over it; then one digit typed over the
+    // selected second digit of box 5 completes the draw.
+    enterBoxOne();
+    type(QStringLiteral("0302030411")); // 03 twice
+    ASSERT_EQ(MessageBox::shown().size(), 2);
+    box(3)->setFocus(Qt::MouseFocusReason);
+    box(3)->selectAll();
+    type(QStringLiteral("09"));
+    EXPECT_EQ(box(3)->text(), "09");
+    EXPECT_EQ(focusedBox(), 4);
+    box(5)->setFocus(Qt::MouseFocusReason);
+    box(5)->setSelection(1, 1); // the second "1" of "11"
+    type(QStringLiteral("5"));
+    EXPECT_EQ(MessageBox::shown().size(), 2) << MessageBox::shown().back().text.toStdString();
+    ASSERT_EQ(storedPeriods(), (std::vector<std::int32_t>{2007001, 2007002, 2007003}));
+    EXPECT_EQ(window->store()->history().back().numbers(), (DrawNumbers{3, 2, 9, 4, 15}));
+}
+
 TEST_F(DrawEntryTest, PeriodNumbersRollOverToTheNextYearAfterNumber258AndTheDateAdvances) {
     seed({{1, 2, 3, 4, 5}}, 2007256);
     startShown();

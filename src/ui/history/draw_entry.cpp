@@ -76,6 +76,12 @@ void DrawEntry::startNextDraw() {
     boxes_[0]->setFocus(Qt::OtherFocusReason);
 }
 
+void DrawEntry::offerCorrection() {
+    QLineEdit* last = boxes_.back();
+    last->setFocus(Qt::OtherFocusReason);
+    last->selectAll();
+}
+
 void DrawEntry::clearNumbers() {
     for (QLineEdit* box : boxes_)
         box->clear();
@@ -100,7 +106,12 @@ bool DrawEntry::eventFilter(QObject* watched, QEvent* event) {
 bool DrawEntry::numberKeyPressed(int box, QEvent* event) {
     QLineEdit* field = boxes_[box];
     const int digit = typedDigit(static_cast<QKeyEvent*>(event));
-    const bool second = digit >= 0 && !field->text().isEmpty();
+    // A digit typed over selected text replaces it: what stays of the box decides whether the
+    // digit is a number's first or second.
+    QString kept = field->text();
+    if (field->hasSelectedText())
+        kept.remove(field->selectionStart(), field->selectedText().size());
+    const bool second = digit >= 0 && !kept.isEmpty();
     if (box + 1 < static_cast<int>(boxes_.size())) {
         if (!second)
             return false;
@@ -110,7 +121,12 @@ bool DrawEntry::numberKeyPressed(int box, QEvent* event) {
         return true;
     }
     if (second) {
-        field->setText(QString::number(leadingValue(field->text()) * 10 + digit));
+        if (field->hasSelectedText()) {
+            field->insert(QString::number(digit));
+            field->setText(QString::number(leadingValue(field->text())));
+        } else {
+            field->setText(QString::number(leadingValue(field->text()) * 10 + digit));
+        }
         emit drawTyped();
     }
     emit lastBoxKeyPressed();

@@ -33,6 +33,9 @@ public:
     std::vector<std::string> numberTexts() const;
     // Empties the boxes and puts the focus into box 1, ready for the next draw.
     void startNextDraw();
+    // After a refused draw: box 5 keeps its text selected, so that the next two digits replace
+    // it (any other box is corrected by selecting its text and typing over it).
+    void offerCorrection();
 
 signals:
     // The second digit went into box 5: the draw in the boxes is to be stored.

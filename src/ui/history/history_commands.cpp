@@ -83,6 +83,7 @@ void HistoryCommands::storeTypedDraw() {
     }
     if (!stored) {
         MessageBox::warning(window_, QString::fromUtf8(kInputErrorTitle), toQString(stored.error));
+        panel_.entry()->offerCorrection();
         return;
     }
 
