@@ -8,7 +8,7 @@ KESTREL_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libxlsxwriter-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    fonts-noto-cjk xvfb xauth
+    qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )
 
 # ensure_packages [extra packages...]: apt-get installs whatever is missing (as root), and does

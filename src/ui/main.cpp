@@ -3,6 +3,7 @@
 #include "core/store/data_dir.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main/main_window.h"
+#include "ui/main/translations.h"
 #include "ui/platform/url_opener.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrel"));
+    kestrel::ui::installQtTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("华东15选5Quillmark"));

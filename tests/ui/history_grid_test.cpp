@@ -5,6 +5,7 @@
 #include "ui/history/history_grid_model.h"
 #include "ui/widgets/grid_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QScrollBar>
@@ -126,6 +127,35 @@ TEST_F(HistoryGridTest, TheOptionSetsThePageScrollBarByPagesOf500Formulas) {
         EXPECT_EQ(pages->maximum(), p.maximum) << p.formulas;
         EXPECT_EQ(w.historyGrid().columnCount(), 6 + (perPeriod()->isChecked() ? p.formulas : 0)) << p.formulas;
     }
+}
+
+TEST_F(HistoryGridTest, WithManyFormulaColumnsTheListKeepsItsColumnsAndThePeriodStaysInView) {
+    seedRandom(40);
+    for (int k = 0; k < 30; ++k) // 30 columns of 50 pixels: more than the grid's side can show
+        addFormula("L1A+1", true);
+    MainWindow& w = startShown();
+    ASSERT_EQ(w.width(), 1280);
+    perPeriod()->click();
+    settle();
+    QApplication::processEvents(); // the splitter's new sizes are laid out
+
+    // The formula list still shows every one of its columns without scrolling sideways.
+    auto* list = find<GridView>("gridGongshi");
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    // The grid scrolled to its last formula column still shows the period on the left.
+    GridView* grid = find<GridView>("MSFlexGrid1");
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LT(grid->columnViewportPosition(0), 0) << "the grid's own period column scrolled away";
+    auto* frozen = grid->findChild<QTableView*>("frozenColumn");
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->x(), grid->frameWidth());
+    EXPECT_EQ(frozen->width(), grid->columnWidth(0));
+    const int topRow = grid->rowAt(0);
+    EXPECT_EQ(frozen->rowAt(0), topRow) << "the two views show the same rows";
+    EXPECT_EQ(frozen->model()->index(topRow, 0).data(), w.historyGrid().index(topRow, 0).data());
 }
 
 } // namespace

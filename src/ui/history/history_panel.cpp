@@ -21,6 +21,7 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     grid_->setColumnTwips(HistoryGridModel::columnTwips());
     grid_->setOtherColumnTwips(HistoryGridModel::kFormulaColumnTwips);
     grid_->fitWidthToColumns();
+    grid_->freezeFirstColumn(); // the period stays in view beside thousands of formula columns
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* layout = flatLayout<QVBoxLayout>(this);

@@ -176,10 +176,11 @@ void MainWindow::perPeriodOptionChanged() {
     const int formulas = workbench_.list().size();
     commandPanel_->pageScrollBar()->setMaximum((formulas - 1) / kFormulaPage * kFormulaPage + 1);
     refreshHistory();
-    // The formula columns need room: the history side of the splitter takes half the width
-    // while they are shown and goes back to its narrow width without them.
+    // The formula columns take the width the formula list does not need to show all of its
+    // own columns; without them the history side goes back to its narrow width.
     if (auto* views = qobject_cast<QSplitter*>(historyPanel_->parentWidget())) {
-        const int historyWidth = showsPerPeriodResults() ? views->width() / 2 : 0;
+        const int listWidth = formulaPanel_->list()->layoutWidth() + 2 * views->handleWidth();
+        const int historyWidth = showsPerPeriodResults() ? std::max(0, views->width() - listWidth) : 0;
         views->setSizes({views->width() - historyWidth, historyWidth});
     }
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/grid_view.h"
 
+#include "ui/widgets/frozen_column.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -23,6 +25,25 @@ void GridView::setModel(QAbstractItemModel* model) {
     if (model)
         connect(model, &QAbstractItemModel::modelReset, this, &GridView::afterReset);
     applyColumnWidths();
+    if (frozen_)
+        frozen_->modelChanged();
+}
+
+void GridView::freezeFirstColumn() {
+    if (!frozen_)
+        frozen_ = new FrozenColumn(this);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (frozen_)
+        frozen_->place();
+}
+
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    if (frozen_)
+        frozen_->place();
 }
 
 void GridView::setColumnTwips(std::vector<int> twips) {
@@ -35,11 +56,15 @@ void GridView::setOtherColumnTwips(int twips) {
     applyColumnWidths();
 }
 
-void GridView::fitWidthToColumns() {
+int GridView::layoutWidth() const {
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int twips : columnTwips_)
         width += twipsToPixels(twips);
-    setMinimumWidth(width);
+    return width;
+}
+
+void GridView::fitWidthToColumns() {
+    setMinimumWidth(layoutWidth());
 }
 
 void GridView::afterReset() {

@@ -7,6 +7,8 @@
 
 namespace kestrel::ui {
 
+class FrozenColumn;
+
 // Layouts give sizes in twips; the screen has 15 twips per pixel.
 constexpr int twipsToPixels(int twips) {
     return twips / 15;
@@ -31,6 +33,14 @@ public:
     // After each model reset that leaves at least `rows` rows, scrolls to the end so that the
     // latest rows show; 0 never scrolls.
     void setScrollToEndFrom(int rows) { scrollToEndFrom_ = rows; }
+    // Holds the first column in place while the others scroll sideways.
+    void freezeFirstColumn();
+    // The width that shows every column of the twips layout, frame and scroll bar included.
+    int layoutWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void applyColumnWidths();
@@ -38,6 +48,7 @@ private:
 
     std::vector<int> columnTwips_;
     int scrollToEndFrom_ = 0;
+    FrozenColumn* frozen_ = nullptr;
 };
 
 } // namespace kestrel::ui
