@@ -42,6 +42,11 @@ TEST_F(FormulaCommands, ImportReportsRejectionsAndExportWritesTheBook) {
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_NE(imported.out.find("已导入2条公式，无法识别1条"), std::string::npos) << imported.out;
     EXPECT_NE(imported.out.find("无法识别公式.txt"), std::string::npos);
+    TempDir other;
+    std::ofstream(other / "clean.txt", std::ios::binary) << "第三码+1=下期杀第三\n";
+    const CliResult clean =
+        runCli(KESTREL_CLI_PATH, other.path(), {"formula", "import", (other / "clean.txt").string()});
+    EXPECT_EQ(clean.out, "已导入1条公式，无法识别0条\n") << "no rejected file to point at";
     EXPECT_EQ(run({"formula", "import", (dir / "nothing.txt").string()}).exitCode, 1);
 
     ASSERT_EQ(run({"history", "add", "2016001", "2016-01-01", "1", "2", "3", "4", "5"}).exitCode, 0);

@@ -6,6 +6,7 @@
 #include "ui/widgets/grid_view.h"
 #include "ui/widgets/message_box.h"
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -215,6 +216,20 @@ TEST_F(DrawEntryTest, TheGridShowsItsLastRowsAfterARebuildAndOnEveryKeyInBoxFive
     type("0102030405");
     EXPECT_EQ(window->historyGrid().rowCount(), 81);
     EXPECT_EQ(scroll->value(), scroll->maximum());
+
+    // A smaller window keeps the last row in view; one scrolled up elsewhere stays where it is.
+    GridView* grid = find<GridView>("MSFlexGrid1");
+    const auto lastRowShown = [&] {
+        const QRect last = grid->visualRect(window->historyGrid().index(80, 0));
+        return last.isValid() && last.bottom() <= grid->viewport()->height();
+    };
+    window->resize(1280, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(lastRowShown());
+    scroll->setValue(10);
+    window->resize(1280, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->value(), 10);
 }
 
 } // namespace

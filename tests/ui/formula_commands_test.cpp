@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -232,7 +233,9 @@ TEST_F(FormulaCommandsTest, ExportsAreNamedAfterTheNextPeriodAndOpened) {
     EXPECT_NE(text.find("L3B=下期杀2"), std::string::npos);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), file.string());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "已导出到 " + QString::fromStdString(file.string()));
 
+    opener.opens = false; // no program on the desktop shows text files
     tabs()->setCurrentIndex(1);
     find<QRadioButton>("optXing4")->click();
     click("Command11"); // every category, in the Chinese form
@@ -244,6 +247,9 @@ TEST_F(FormulaCommandsTest, ExportsAreNamedAfterTheNextPeriodAndOpened) {
     EXPECT_EQ(window->workbench().position(), 4);
     EXPECT_EQ(window->formulaList().rowCount(), 1);
     EXPECT_EQ(opener.opened.size(), 2);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("已导出到 " + QString::fromStdString(file.string()) +
+                                                                 "（没有找到能打开它的程序"))
+        << window->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(MessageBox::shown().isEmpty());
 }
 

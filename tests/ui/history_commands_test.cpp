@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QStatusBar>
 #include <fstream>
 #include <optional>
 
@@ -157,6 +158,7 @@ TEST_F(HistoryCommandsTest, TextExportWritesTheFileAndOpensItInTheViewer) {
               "2007001 03 07 11 12 15 \r\n2007002 10 01 02 09 14 \r\n2007003 05 04 13 06 08 \r\n");
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    EXPECT_EQ(window->statusBar()->currentMessage(), "已导出到 " + QString::fromStdString(path.string()));
     EXPECT_TRUE(MessageBox::shown().isEmpty());
 }
 

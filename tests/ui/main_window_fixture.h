@@ -16,8 +16,12 @@ namespace kestrel::ui::test {
 
 class RecordingUrlOpener : public UrlOpener {
 public:
-    void open(const QUrl& url) override { opened.append(url); }
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return opens;
+    }
     QList<QUrl> opened;
+    bool opens = true; // whether the desktop has a program for what is opened
 };
 
 class MainWindowTest : public ::testing::Test {

@@ -126,5 +126,17 @@ TEST_F(ReferenceWindowTest, WithAnEmptyHistoryShowsLabelsAndHeadersOnly) {
     EXPECT_EQ(grid->columnWidth(6), 800 / 15);
 }
 
+TEST_F(ReferenceWindowTest, EscapeClosesItAndTheCommandBringsItBack) {
+    startShown();
+    ReferenceWindow* reference = open();
+    ASSERT_NE(reference, nullptr);
+    reference->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reference));
+    QTest::keyClick(reference->grid(), Qt::Key_Escape);
+    EXPECT_FALSE(reference->isVisible());
+    EXPECT_EQ(open(), reference);
+    EXPECT_TRUE(reference->isVisible());
+}
+
 } // namespace
 } // namespace kestrel::ui::test

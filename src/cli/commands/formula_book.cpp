@@ -59,7 +59,8 @@ void runFormulaImport(Context& context) {
     workbench.setPosition(position);
     const ImportReport report = workbench.importFormulaFile(file);
     context.out << "已导入" << report.stored << "条公式，无法识别" << report.rejected.size() << "条\n";
-    context.out << "无法识别的公式：" << report.rejectedFile.string() << '\n';
+    if (!report.rejected.empty())
+        context.out << "无法识别的公式：" << report.rejectedFile.string() << '\n';
 }
 
 void runFormulaList(Context& context) {

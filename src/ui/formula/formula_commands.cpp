@@ -135,7 +135,7 @@ void FormulaCommands::exportCategories(std::optional<int> position) {
         MessageBox::warning(window_, QString::fromUtf8(kExportFailedTitle), failure);
         return;
     }
-    opener_.openFile(file);
+    emit statusMessage(openExportedFile(opener_, file));
 }
 
 } // namespace kestrel::ui

@@ -30,6 +30,8 @@ signals:
     // the main refresh is due.
     void refreshRequested();
     void positionChosen(int position);
+    // A line for the status bar (where an exported file went).
+    void statusMessage(const QString& text);
 
 private:
     void addTyped();

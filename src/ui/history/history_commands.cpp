@@ -157,7 +157,7 @@ void HistoryCommands::exportText() {
         MessageBox::warning(window_, QString::fromUtf8(kExportErrorTitle), toQString(e.what()));
         return;
     }
-    opener_.openFile(path);
+    emit statusMessage(openExportedFile(opener_, path));
 }
 
 } // namespace kestrel::ui

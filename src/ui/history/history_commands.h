@@ -48,6 +48,8 @@ signals:
     void historyChanged();
     // The history changed and the workbench has listed the formulas again: the main refresh.
     void refreshRequested();
+    // A line for the status bar (where an exported file went).
+    void statusMessage(const QString& text);
 
 private:
     // A menu deletion (which compacts and lists the formulas again), then the main refresh.

@@ -117,7 +117,9 @@ void MainWindow::buildWindow(UrlOpener& urlOpener) {
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
     progress_->setTextVisible(false);
     progress_->setValue(0);
-    statusBar()->addPermanentWidget(progress_, 1);
+    // The rest of the status line is for messages such as where an export went.
+    progress_->setFixedWidth(240);
+    statusBar()->addPermanentWidget(progress_);
     resize(1280, 800);
 }
 
@@ -146,6 +148,8 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     auto* formulas = new FormulaCommands(workbench_, *formulaPanel_, *formulaList_, urlOpener, this);
     connect(formulas, &FormulaCommands::refreshRequested, this, &MainWindow::refresh);
     connect(formulas, &FormulaCommands::positionChosen, historyGrid_, &HistoryGridModel::setCurrentPosition);
+    const auto showStatus = [bar = statusBar()](const QString& text) { bar->showMessage(text); };
+    connect(formulas, &FormulaCommands::statusMessage, this, showStatus);
 
     const ManageMenu manage = makeManageMenu(this);
     auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, this);
@@ -156,6 +160,7 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     historyCommands_ = new HistoryCommands(workbench_, *historyPanel_, *commandPanel_, history, urlOpener, this);
     connect(historyCommands_, &HistoryCommands::historyChanged, this, &MainWindow::refreshHistory);
     connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
+    connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
 }
 
 void MainWindow::openReference() {
@@ -207,10 +212,7 @@ void MainWindow::showBusy(bool busy) {
     // A range of 0..0 makes the bar show that work goes on without saying how much is left.
     progress_->setRange(0, busy ? 0 : 100);
     progress_->setValue(0);
-    if (busy)
-        statusBar()->showMessage(QString::fromUtf8(kEvaluatingText));
-    else
-        statusBar()->clearMessage();
+    progress_->setToolTip(busy ? QString::fromUtf8(kEvaluatingText) : QString());
 }
 
 void MainWindow::evaluateFormulas() {

@@ -11,16 +11,20 @@ namespace kestrel::ui {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // Fire and forget: a browser that cannot be started is not reported.
-    virtual void open(const QUrl& url) = 0;
+    // True when the desktop took the address; a browser that cannot be started is not waited for.
+    virtual bool open(const QUrl& url) = 0;
     // A file the program wrote, shown by the desktop's program for its type (a text viewer for
-    // .txt); fire and forget too.
-    void openFile(const std::filesystem::path& file) { open(QUrl::fromLocalFile(fromPath(file))); }
+    // .txt).
+    bool openFile(const std::filesystem::path& file) { return open(QUrl::fromLocalFile(fromPath(file))); }
 };
 
 class DesktopUrlOpener : public UrlOpener {
 public:
-    void open(const QUrl& url) override;
+    bool open(const QUrl& url) override;
 };
+
+// Opens a file the program exported and returns the status line that says where it went,
+// whether or not a program could show it.
+QString openExportedFile(UrlOpener& opener, const std::filesystem::path& file);
 
 } // namespace kestrel::ui

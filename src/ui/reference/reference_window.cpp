@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -44,6 +45,15 @@ void ReferenceWindow::copyCell(const QModelIndex& cell) {
     const QString text = cell.data().toString();
     if (!text.isEmpty())
         clipboard->setText(text);
+}
+
+void ReferenceWindow::keyPressEvent(QKeyEvent* event) {
+    // A helper window: Escape puts it away, as it does a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace kestrel::ui

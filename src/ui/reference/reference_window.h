@@ -23,6 +23,9 @@ public:
     GridView* grid() const { return grid_; }
     ReferenceModel& model() const { return *model_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void copyCell(const QModelIndex& cell);
 

@@ -18,8 +18,7 @@ protected:
 
 } // namespace
 
-FrozenColumn::FrozenColumn(QTableView* base)
-    : QTableView(base), base_(base), firstColumn_(new FirstColumnModel(this)) {
+FrozenColumn::FrozenColumn(QTableView* base) : QTableView(base), base_(base), firstColumn_(new FirstColumnModel(this)) {
     setObjectName(QStringLiteral("frozenColumn"));
     setModel(firstColumn_);
     setFocusPolicy(Qt::NoFocus);
@@ -38,18 +37,15 @@ FrozenColumn::FrozenColumn(QTableView* base)
     base->viewport()->stackUnder(this);
 
     // Both views show the same rows at every moment.
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, base->verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(base->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, base->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(base->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
     connect(base->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == 0)
             place();
     });
     // A click on the frozen cell is a click on the grid's cell.
-    connect(this, &QAbstractItemView::clicked, base, [base](const QModelIndex& cell) {
-        emit base->clicked(base->model()->index(cell.row(), 0));
-    });
+    connect(this, &QAbstractItemView::clicked, base,
+            [base](const QModelIndex& cell) { emit base->clicked(base->model()->index(cell.row(), 0)); });
     modelChanged();
 }
 
@@ -65,7 +61,8 @@ void FrozenColumn::place() {
         return;
     setColumnWidth(0, base_->columnWidth(0));
     horizontalHeader()->setFixedHeight(base_->horizontalHeader()->height());
-    const int left = base_->frameWidth() + (base_->verticalHeader()->isVisible() ? base_->verticalHeader()->width() : 0);
+    const int left =
+        base_->frameWidth() + (base_->verticalHeader()->isVisible() ? base_->verticalHeader()->width() : 0);
     setGeometry(left, base_->frameWidth(), base_->columnWidth(0),
                 base_->viewport()->height() + base_->horizontalHeader()->height());
     verticalScrollBar()->setValue(base_->verticalScrollBar()->value());

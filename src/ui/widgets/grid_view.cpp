@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace kestrel::ui {
 
@@ -35,7 +36,13 @@ void GridView::freezeFirstColumn() {
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {
+    // A grid showing its last row keeps showing it at its new height; the scroll range follows
+    // the new size only once the view is laid out again.
+    const QScrollBar* rows = verticalScrollBar();
+    const bool atEnd = rows->maximum() > 0 && rows->value() == rows->maximum();
     QTableView::resizeEvent(event);
+    if (atEnd)
+        QTimer::singleShot(0, this, &QTableView::scrollToBottom);
     if (frozen_)
         frozen_->place();
 }
