@@ -135,7 +135,7 @@ TEST_F(HistoryCommandsTest, AFailedCompactionIsReportedAndTheDeletionStands) {
     ASSERT_EQ(MessageBox::shown().size(), 2);
     EXPECT_EQ(MessageBox::shown()[1].kind, MessageBox::Kind::Warning);
     EXPECT_EQ(MessageBox::shown()[1].title, "数据库错误");
-    EXPECT_TRUE(MessageBox::shown()[1].text.startsWith("压缩数据库失败")) << MessageBox::shown()[1].text.toStdString();
+    EXPECT_TRUE(MessageBox::shown()[1].text.startsWith("压缩数据库文件")) << MessageBox::shown()[1].text.toStdString();
     EXPECT_EQ(storedPeriods(), periodsThrough(2007003));
     EXPECT_EQ(w.historyGrid().rowCount(), 3);
 }
