@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <sqlite3.h>
 #include <sstream>
 
 namespace kestrel {
@@ -15,8 +17,47 @@ namespace {
 using test::HistoryBuilder;
 using test::TempDir;
 
-std::string fileBytes(const std::filesystem::path& path) {
-    return readFileBytes(path);
+// Every file in dir with its size and a hash of its bytes: a refusal must change, add and remove
+// nothing there.
+std::map<std::string, std::string> directoryFingerprint(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string bytes = readFileBytes(entry.path());
+        files[entry.path().filename().string()] =
+            std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+}
+
+// Another program's store in WAL mode, closed without a checkpoint so that its rows stay in the
+// -wal file beside it.
+void makeWalStore(const std::filesystem::path& path) {
+    {
+        Database other(path.string());
+        sqlite3_db_config(other.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        other.exec("PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER, body TEXT);"
+                   "INSERT INTO notes VALUES (1, 'keep me')");
+    }
+    ASSERT_GT(std::filesystem::file_size(path.string() + "-wal"), 0u);
+    ASSERT_TRUE(std::filesystem::exists(path.string() + "-shm"));
+}
+
+// Keeps the first page (header and schema) and overwrites every other page in place, so that a
+// connection holding the file sees it too; the header's change counter moves on so that it cannot
+// keep using the pages it has already read.
+void garblePagesAfterTheFirst(const std::filesystem::path& path) {
+    std::string bytes = readFileBytes(path);
+    const std::size_t pageSize = static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GT(bytes.size(), pageSize);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pageSize), bytes.end(), '\xa5');
+    ++bytes[27];
+    std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+}
+
+std::int64_t applicationId(Database& db) {
+    Statement s = db.prepare("PRAGMA application_id");
+    s.step();
+    return s.int64(0);
 }
 
 int countRows(Database& db, const std::string& table) {
@@ -116,19 +157,111 @@ TEST(Store, RefusesFilesThatAreNotItsDatabaseAndLeavesThemAlone) {
              other.exec("CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'keep me')");
          },
          "不是本软件的数据库"},
+        {"another program's SQLite file without tables",
+         [](const std::filesystem::path& p) { Database(p.string()).exec("PRAGMA application_id = 1234567"); },
+         "application_id 为 1234567"},
+        {"our tables under another program's mark",
+         [](const std::filesystem::path& p) {
+             Database other(p.string());
+             createSchema(other);
+             other.exec("PRAGMA application_id = 1234567");
+         },
+         "application_id 为 1234567"},
+        {"a SQLite file without tables but with a user version",
+         [](const std::filesystem::path& p) { Database(p.string()).exec("PRAGMA user_version = 3"); },
+         "不是本软件的数据库"},
+        {"another program's store in WAL mode with rows in its log", makeWalStore, "预写日志"},
+        {"another program's store in WAL mode, log folded in",
+         [](const std::filesystem::path& p) {
+             Database(p.string()).exec("PRAGMA journal_mode = WAL; CREATE TABLE t (a)");
+         },
+         "预写日志（WAL）模式"},
+        {"a write-ahead log beside an empty file",
+         [](const std::filesystem::path& p) {
+             writeFileBytes(p, "");
+             writeFileBytes(p.string() + "-wal", std::string(4096, 'w'));
+         },
+         "旁边有预写日志文件"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         const auto path = dir / "kestrel.mdb";
         c.make(path);
-        const std::string before = fileBytes(path);
+        const auto before = directoryFingerprint(dir.path());
         try {
             Store::open(dir.path());
             ADD_FAILURE() << c.label << " was opened";
         } catch (const StoreError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.label << ": " << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
+            EXPECT_NE(message.find(path.string()), std::string::npos) << c.label << ": " << message;
         }
-        EXPECT_EQ(fileBytes(path), before) << c.label;
+        EXPECT_EQ(directoryFingerprint(dir.path()), before) << c.label;
+    }
+}
+
+TEST(Store, InitialisesOnlyMissingOrEmptyFilesMarksThemAsItsOwnAndStillOpensOlderOnes) {
+    struct Case {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+        std::int64_t applicationId;
+        std::size_t draws;
+    };
+    const Case cases[] = {
+        {"no file", [](const std::filesystem::path&) {}, kApplicationId, 0},
+        {"zero bytes", [](const std::filesystem::path& p) { writeFileBytes(p, ""); }, kApplicationId, 0},
+        {"a SQLite file whose only table was dropped",
+         [](const std::filesystem::path& p) { Database(p.string()).exec("CREATE TABLE t (a); DROP TABLE t"); },
+         kApplicationId, 0},
+        {"a file from before the mark",
+         [](const std::filesystem::path& p) {
+             Store older = Store::open(p.parent_path());
+             HistoryBuilder().add({1, 2, 3, 4, 5}).storeInto(older);
+             older.db().exec("PRAGMA application_id = 0");
+         },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        // A folder name that a file URI must escape.
+        const auto dataDir = dir / "历史 #1?%20";
+        std::filesystem::create_directory(dataDir);
+        c.make(dataDir / "kestrel.mdb");
+        Store store = Store::open(dataDir);
+        EXPECT_EQ(applicationId(store.db()), c.applicationId) << c.label;
+        EXPECT_TRUE(schemaProblem(store.db()).empty()) << c.label;
+        EXPECT_EQ(store.history().size(), c.draws) << c.label;
+    }
+}
+
+TEST(Store, ACorruptedFileIsReportedWithItsPathWhatFailedAndTheEnginesWords) {
+    struct Case {
+        const char* label;
+        std::function<void(Store&)> use;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"opening", [](Store& s) { Store::open(s.dataDir()); }, "读取"},
+        {"reading", [](Store& s) { loadHistory(s.db()); }, "读取"},
+        {"writing",
+         [](Store& s) {
+             HistoryBuilder(2008001).add({1, 2, 3, 4, 5}).storeInto(s);
+         },
+         "写入"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Store store = Store::open(dir.path());
+        HistoryBuilder().addRandom(50, 3).storeInto(store);
+        garblePagesAfterTheFirst(store.databasePath());
+        try {
+            c.use(store);
+            ADD_FAILURE() << c.label << " succeeded";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.action) + "数据库文件 " + store.databasePath().string() +
+                                                 " 失败：数据库文件已损坏（database disk image is malformed）")
+                << c.label;
+        }
     }
 }
 

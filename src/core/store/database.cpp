@@ -1,28 +1,50 @@
 #include "core/store/database.h"
 
 #include <atomic>
+#include <cctype>
 #include <sqlite3.h>
 #include <utility>
 
 namespace kestrel {
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, std::string_view what) {
-    std::string message(what);
-    if (db)
-        message += ": " + std::string(sqlite3_errmsg(db));
-    throw DatabaseError(message);
+int openFlags(Database::OpenMode mode) {
+    switch (mode) {
+    case Database::OpenMode::ReadWriteCreate:
+        return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case Database::OpenMode::ReadWrite:
+        return SQLITE_OPEN_READWRITE;
+    case Database::OpenMode::Immutable:
+        return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
+    return SQLITE_OPEN_READONLY;
+}
+
+// A file: URI naming path with the immutable parameter; every byte that is not plainly safe is escaped, and an
+// absolute path gets an empty authority so that a leading "//" stays part of it.
+std::string immutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::string_view("/-._~").find(c) != std::string_view::npos)
+            uri += c;
+        else
+            uri += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+    return uri + "?immutable=1";
 }
 
 } // namespace
 
 Database::Database(const std::string& path, OpenMode mode) : path_(path) {
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::ReadWriteCreate ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    const std::string name = mode == OpenMode::Immutable ? immutableUri(path) : path;
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, openFlags(mode), nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError("cannot open " + path + ": " + message);
+        throw DatabaseError(DatabaseAction::Open, path, rc, detail);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
@@ -54,14 +76,14 @@ void Database::exec(std::string_view sql) {
     char* error = nullptr;
     const std::string text(sql);
     if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
+        const std::string detail = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw DatabaseError(message + " [" + text.substr(0, 200) + "]");
+        throw DatabaseError(DatabaseAction::Write, path_, sqlite3_extended_errcode(db_), detail);
     }
 }
 
 Statement Database::prepare(std::string_view sql) {
-    return Statement(db_, sql);
+    return Statement(*this, sql);
 }
 
 bool Database::tableExists(std::string_view name) {
@@ -84,11 +106,11 @@ int Database::changes() const {
     return sqlite3_changes(db_);
 }
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (!db)
-        throw DatabaseError("database is not open");
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-        fail(db, "cannot prepare [" + std::string(sql.substr(0, 200)) + "]");
+Statement::Statement(const Database& db, std::string_view sql) : db_(db.handle()), path_(db.path()) {
+    if (!db_)
+        throw DatabaseError("数据库没有打开");
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+        fail();
 }
 
 Statement::~Statement() {
@@ -96,29 +118,37 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)),
+      path_(std::move(other.path_)) {}
+
+void Statement::fail() const {
+    // Preparing reads the schema; a statement that only reads the file failed reading it.
+    const bool reads = !stmt_ || sqlite3_stmt_readonly(stmt_);
+    throw DatabaseError(reads ? DatabaseAction::Read : DatabaseAction::Write, path_, sqlite3_extended_errcode(db_),
+                        sqlite3_errmsg(db_));
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
-        fail(db_, "bind");
+        fail();
     return *this;
 }
 
 Statement& Statement::bind(int index, double value) {
     if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK)
-        fail(db_, "bind");
+        fail();
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
     if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(db_, "bind");
+        fail();
     return *this;
 }
 
 Statement& Statement::bindNull(int index) {
     if (sqlite3_bind_null(stmt_, index) != SQLITE_OK)
-        fail(db_, "bind");
+        fail();
     return *this;
 }
 
@@ -128,7 +158,7 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail(db_, "step");
+    fail();
 }
 
 void Statement::run() {

@@ -2,9 +2,10 @@
 // A small RAII layer over the sqlite3 C API: one connection, prepared statements with bound
 // parameters, and transactions. Values from the user are always bound, never spliced into SQL.
 
+#include "core/store/database_error.h"
+
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,19 +14,16 @@ struct sqlite3_stmt;
 
 namespace kestrel {
 
-class DatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class Statement;
 
 class Database {
 public:
-    enum class OpenMode { ReadWriteCreate, ReadWrite };
+    // Immutable reads the file as it lies on disk: no locks taken, no journal or log replayed, nothing
+    // written, created or deleted, here or beside it.
+    enum class OpenMode { ReadWriteCreate, ReadWrite, Immutable };
 
     Database() = default;
-    // Throws DatabaseError when the file cannot be opened.
+    // Throws DatabaseError when the file cannot be opened. Errors name path as given here.
     explicit Database(const std::string& path, OpenMode mode = OpenMode::ReadWriteCreate);
     ~Database();
     Database(Database&& other) noexcept;
@@ -56,7 +54,7 @@ private:
 // A prepared statement. Bind indexes are 1-based as in SQLite.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(const Database& db, std::string_view sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
@@ -87,8 +85,11 @@ public:
     std::optional<double> optionalReal(int column) const;
 
 private:
+    [[noreturn]] void fail() const;
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    std::string path_; // named in errors
 };
 
 // Commits on commit(); rolls back when destroyed without it, so an exception or an early

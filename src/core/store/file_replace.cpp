@@ -26,7 +26,7 @@ private:
 };
 
 [[noreturn]] void failWith(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
+    throw std::runtime_error(what + "（" + std::strerror(errno) + "）");
 }
 
 void syncDirectory(const std::filesystem::path& dir) {
@@ -47,12 +47,12 @@ void replaceFileAtomically(const std::filesystem::path& source, const std::files
         {
             FileDescriptor f(::open(temporary.c_str(), O_RDWR));
             if (f.get() < 0 || ::fsync(f.get()) != 0)
-                failWith("cannot flush " + temporary.string());
+                failWith("无法写入文件 " + temporary.string());
         }
         if (beforeRename)
             beforeRename();
         if (::rename(temporary.c_str(), target.c_str()) != 0)
-            failWith("cannot replace " + target.string());
+            failWith("无法替换文件 " + target.string());
     } catch (...) {
         std::filesystem::remove(temporary, ec);
         throw;

@@ -59,6 +59,7 @@ void createSchema(Database& db) {
             sql += std::string(c == kErrorColumns[0] ? "" : ", ") + c + " INTEGER";
         db.exec(sql + ")");
     }
+    db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     tx.commit();
 }
 

@@ -1,28 +1,14 @@
 #include "core/store/store.h"
 
 #include "core/store/file_replace.h"
+#include "core/store/ownership.h"
 #include "core/store/schema.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 namespace kestrel {
 namespace {
-
-constexpr char kSqliteMagic[] = "SQLite format 3";
-
-// A zero-length file is an empty database; anything else must start with the SQLite header.
-bool looksLikeSqliteFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == 0 && !ec)
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    char header[sizeof kSqliteMagic] = {};
-    in.read(header, sizeof header);
-    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
-           std::string_view(header, sizeof header - 1) == kSqliteMagic;
-}
 
 std::string selectColumnsSql() {
     std::string sql = "SELECT strQQH";
@@ -35,7 +21,7 @@ std::string selectColumnsSql() {
 
 Store Store::open(const std::filesystem::path& dataDir) {
     // A data directory named on the command line may not exist yet; a failure here shows up as
-    // the database's own "cannot open" below.
+    // the failure to open the database below.
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     Store store;
@@ -45,13 +31,11 @@ Store Store::open(const std::filesystem::path& dataDir) {
 }
 
 void Store::openFile() {
-    const std::filesystem::path path = databasePath();
-    const std::string shown = path.string();
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    if (existed && !looksLikeSqliteFile(path))
-        throw StoreError("数据库文件 " + shown + " 不是有效的数据库文件，软件没有改动它。");
+    const std::string shown = databasePath().string();
     try {
+        // Judged before the read-write open: that open alone may change a file that is not ours.
+        if (const auto refusal = refusalToOpen(databasePath()))
+            throw StoreError(*refusal);
         db_ = Database(shown, Database::OpenMode::ReadWriteCreate);
         if (isEmptyDatabase(db_)) {
             createSchema(db_);
@@ -59,15 +43,15 @@ void Store::openFile() {
             const std::string problem = schemaProblem(db_);
             if (!problem.empty()) {
                 db_.close();
-                throw StoreError("数据库文件 " + shown + " 不是本软件的数据库（" + problem + "），软件没有改动它。");
+                throw StoreError(notOurDatabase(shown, problem));
             }
             upgradeSchema(db_);
         }
+        reloadHistory();
     } catch (const DatabaseError& e) {
         db_.close();
-        throw StoreError("无法打开数据库文件 " + shown + "：" + e.what());
+        throw StoreError(e.what());
     }
-    reloadHistory();
 }
 
 std::vector<DrawRecord> loadHistory(Database& db) {
@@ -131,7 +115,7 @@ void Store::compact() {
             Database check(copy.string(), Database::OpenMode::ReadWrite);
             Statement integrity = check.prepare("PRAGMA integrity_check");
             if (!integrity.step() || integrity.text(0) != "ok")
-                throw StoreError("压缩后的数据库副本不完整");
+                throw StoreError("压缩后的数据库副本 " + copy.string() + " 不完整");
         }
         hook(CompactionStep::CopyWritten);
         db_.close();
@@ -140,7 +124,7 @@ void Store::compact() {
     } catch (const std::exception& e) {
         if (!db_.isOpen())
             openFile();
-        throw StoreError(std::string("压缩数据库失败，数据库保持原样：") + e.what());
+        throw StoreError("压缩数据库文件 " + target.string() + " 失败，数据库保持原样：" + e.what());
     }
     openFile();
 }
