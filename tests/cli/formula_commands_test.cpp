@@ -68,5 +68,16 @@ TEST_F(FormulaCommands, ImportNumbersATableItLeftBeforeComingBack) {
     EXPECT_EQ(list(4), header + "1,1,L4A+1,第四码+1=下期杀第四,,,,,\n2,1,L4A+2,第四码+2=下期杀第四,,,,,\n");
 }
 
+TEST_F(FormulaCommands, ImportOfAFolderSaysSoAndWritesNothing) {
+    ASSERT_EQ(run({"formula", "add", "--position", "1", "第一码+1=下期杀第一"}).exitCode, 0);
+    std::ofstream(dir / "无法识别公式.txt", std::ios::binary) << "L1尾数\r\n";
+    std::filesystem::create_directory(dir / "book");
+    const CliResult r = run({"formula", "import", (dir / "book").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("无法读取文件 " + (dir / "book").string() + "：这是一个文件夹"), std::string::npos) << r.err;
+    EXPECT_EQ(readFileBytes(dir / "无法识别公式.txt"), "L1尾数\r\n");
+    EXPECT_EQ(list(1), std::string(kHeader) + "1,1,L1A+1,第一码+1=下期杀第一,,,,,\n");
+}
+
 } // namespace
 } // namespace kestrel::test

@@ -2,6 +2,7 @@
 #include "core/text/text_file.h"
 
 #include <fstream>
+#include <unistd.h>
 
 namespace kestrel::test {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(HistoryCommands, ImportTakesEveryLineOrNone) {
     std::ofstream(dir / "again.txt", std::ios::binary) << "2007004 1 2 3 4 5\n2007003 1 2 3 4 5\n";
     const CliResult again = run({"history", "import", (dir / "again.txt").string()});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.err.find("期号 2007003 已经存在"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("第2行：期号 2007003 已经存在"), std::string::npos) << again.err;
     EXPECT_EQ(run({"history", "next"}).out, "next,last\n2007004,2007003\n");
 
     EXPECT_EQ(run({"history", "import", (dir / "missing.txt").string()}).exitCode, 1);
@@ -138,6 +139,30 @@ TEST_F(HistoryCommands, ADeletionWhoseCompactionFailsIsDoneAndWarned) {
     EXPECT_EQ(run({"formula", "list", "--position", "2"}).out.find('\n') + 1,
               run({"formula", "list", "--position", "2"}).out.size())
         << "the book stays cleared";
+}
+
+TEST_F(HistoryCommands, ImportOfWhatIsNoReadableFileSaysWhyAndStoresNothing) {
+    add("2007001", "2007-01-01", {"3", "7", "11", "12", "15"});
+    std::filesystem::create_directory(dir / "draws");
+    std::ofstream(dir / "locked.txt") << "2007002 1 2 3 4 5\n";
+    std::filesystem::permissions(dir / "locked.txt", std::filesystem::perms::none);
+    struct Case {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {dir / "draws", "这是一个文件夹"},
+        {dir / "missing.txt", "文件不存在"},
+        {"/proc/self/mem", "读取时出错"},
+    };
+    if (::geteuid() != 0) // root reads every file
+        cases.push_back({dir / "locked.txt", "没有读取权限"});
+    for (const Case& c : cases) {
+        const CliResult r = run({"history", "import", c.path.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("无法读取文件 " + c.path.string() + "：" + c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(exported(), "2007001 03 07 11 12 15 \r\n");
 }
 
 } // namespace

@@ -149,6 +149,31 @@ TEST_F(FormulaEntry, GbkFileReadsLikeItsUtf8Twin) {
     }
 }
 
+TEST_F(FormulaEntry, AFileMixingEncodingsLosesNoLineEitherReads) {
+    std::ofstream(dir / "mixed.txt", std::ios::binary) << "[第三生]L1A+L2A\n"
+                                                       << toGb18030("第一码+第二码=下期杀第二\n") << "\xFF\n"
+                                                       << "第四码+1=下期杀第四\n";
+    const ImportReport report = importFormulaFile(store.db(), dir.path(), dir / "mixed.txt", 1, killFlag);
+    EXPECT_EQ(report.stored, 3);
+    ASSERT_EQ(rows(3).size(), 1u);
+    EXPECT_EQ(rows(3)[0].gongshi, "L1A+L2A");
+    ASSERT_EQ(rows(2).size(), 1u);
+    EXPECT_EQ(rows(2)[0].gongshiCN, "第一码+第二码=下期杀第二");
+    ASSERT_EQ(rows(4).size(), 1u);
+    EXPECT_EQ(rows(4)[0].gongshiCN, "第四码+1=下期杀第四");
+    EXPECT_EQ(report.rejected, std::vector<std::string>{"\uFFFD"});
+    EXPECT_EQ(fileText(report.rejectedFile), "\uFFFD\r\n");
+}
+
+TEST_F(FormulaEntry, AFileThatCannotBeReadChangesNothing) {
+    insertFormula(store.db(), 1, FormulaRecord{0, 1, "L1A", "第一码", true, std::nullopt});
+    std::ofstream(dir / kRejectedFormulasFileName, std::ios::binary) << "L1尾数\r\n";
+    std::filesystem::create_directory(dir / "book.txt");
+    EXPECT_THROW(importFormulaFile(store.db(), dir.path(), dir / "book.txt", 1, killFlag), std::runtime_error);
+    EXPECT_EQ(rows(1).size(), 1u);
+    EXPECT_EQ(fileText(dir / kRejectedFormulasFileName), "L1尾数\r\n");
+}
+
 TEST_F(FormulaEntry, ASecondImportRemovesDuplicatesWhenItEntersTheTable) {
     const std::string lines = "第二码+1=下期杀第二\n第二码+1=下期杀第二\n第二码+2=下期杀第二\n";
     importFormulaText(store.db(), dir.path(), lines, 1, killFlag);

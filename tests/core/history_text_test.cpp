@@ -60,20 +60,5 @@ TEST(HistoryMaintenance, DeletionsFromTheEnd) {
     EXPECT_EQ(deleteDrawsAfter(store, 2000001), 3);
 }
 
-TEST(HistoryText, ImportedDrawsChainTheirPreviousDraw) {
-    const DrawLines parsed = parseDrawLines("2016001 1 2 3 4 5\n2016002 2016-01-02 3 4 5 6 7\n");
-    ASSERT_EQ(parsed.badLine, 0) << parsed.error;
-    const auto built = buildImportedDraws({}, parsed.lines);
-    ASSERT_TRUE(built) << built.error;
-    const auto& records = *built;
-    EXPECT_EQ(records[0].value(5, 'O'), 2016); // year from the period when no date is given
-    EXPECT_EQ(records[0].value(4, 'O'), 0);
-    EXPECT_EQ(records[1].value(5, 'N'), 3); // 3, 4, 5 were in the draw before
-    EXPECT_EQ(records[1].value(3, 'O'), 2);
-
-    const DrawLines bad = parseDrawLines("2016001 1 2 3 4 5\n\n2016003 1 2 3 4\n");
-    EXPECT_EQ(bad.badLine, 3);
-}
-
 } // namespace
 } // namespace kestrel

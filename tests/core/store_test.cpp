@@ -141,6 +141,41 @@ TEST(Store, ADuplicatePeriodIsRefusedAndStoresNothing) {
     EXPECT_EQ(countRows(store.db(), "Lishi"), 1);
 }
 
+TEST(Store, AnAppenderStoresEveryDrawInPeriodOrderOrNone) {
+    TempDir dir;
+    Store store = Store::open(dir.path());
+    auto draw = [](std::int32_t period) {
+        return BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, period, PeriodRule::Manual, {});
+    };
+    auto periods = [](const std::vector<DrawRecord>& history) {
+        std::vector<std::int32_t> out;
+        for (const DrawRecord& r : history)
+            out.push_back(r.period);
+        return out;
+    };
+    const DrawRecord stored[] = {draw(2016002), draw(2016005)};
+    store.appendDraws(stored);
+    const std::uint64_t version = store.historyVersion();
+    {
+        Store::Appender appender(store);
+        appender.append(draw(2016007));
+        appender.append(draw(2016001));
+        EXPECT_THROW(appender.append(draw(2016005)), DatabaseError);
+    } // dropped without commit
+    EXPECT_EQ(periods(store.history()), (std::vector<std::int32_t>{2016002, 2016005}));
+    EXPECT_EQ(countRows(store.db(), "Lishi"), 2);
+    EXPECT_EQ(store.historyVersion(), version);
+
+    Store::Appender appender(store);
+    for (std::int32_t period : {2016007, 2016001, 2016004, 2016003})
+        appender.append(draw(period));
+    appender.commit();
+    const std::vector<std::int32_t> expected = {2016001, 2016002, 2016003, 2016004, 2016005, 2016007};
+    EXPECT_EQ(periods(store.history()), expected);
+    EXPECT_EQ(periods(loadHistory(store.db())), expected);
+    EXPECT_NE(store.historyVersion(), version);
+}
+
 TEST(Store, RefusesFilesThatAreNotItsDatabaseAndLeavesThemAlone) {
     struct Case {
         const char* label;

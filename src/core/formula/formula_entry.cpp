@@ -37,34 +37,8 @@ void writeRejectedFile(const std::filesystem::path& path, const std::vector<std:
     writeFileBytes(path, text);
 }
 
-} // namespace
-
-TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag) {
-    const std::string chinese = trimBlanks(text);
-    if (chinese.empty())
-        return {std::nullopt, std::nullopt, Refusal{kEmptyFormulaMessage, kEmptyFormulaTitle}};
-    const Refusal unreadable{kUnreadableFormulaMessage, kUnreadableFormulaTitle};
-    const std::optional<FormulaLine> line = splitFormulaLine(chinese, LineSource::TypedEntry);
-    if (!line)
-        return {std::nullopt, std::nullopt, unreadable};
-    const std::string stored = translateExpression(line->expression);
-    CompileResult compiled = stored.empty() ? CompileResult{} : compileExpression(stored);
-    if (stored.empty() || !compiled.ok())
-        return {std::nullopt, std::nullopt, unreadable};
-
-    if (line->kill)
-        killFlag = *line->kill;
-    FormulaRecord record;
-    record.idx = nextTypedIdx(db, position);
-    record.gongshi = stored;
-    record.gongshiCN = chinese;
-    record.kill = killFlag;
-    record.rowId = insertFormula(db, position, record);
-    return {record, std::move(compiled.program), std::nullopt};
-}
-
-ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
-                               int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
+ImportReport importLines(Database& db, const std::filesystem::path& dataDir, const std::vector<TextLine>& lines,
+                         int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
     ImportReport report;
     report.rejectedFile = dataDir / kRejectedFormulasFileName;
     Transaction tx(db);
@@ -73,8 +47,12 @@ ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDi
     // Numbered once all lines are in, so a table the lines leave and come back to is numbered too.
     std::set<int> toNumber{currentPosition};
     bool kill = killFlag;
-    for (const std::string& raw : splitLines(text)) {
-        const std::string trimmed = trimBlanks(raw);
+    for (const TextLine& raw : lines) {
+        const std::string trimmed = trimBlanks(raw.text);
+        if (!raw.readable) {
+            report.rejected.push_back(trimmed);
+            continue;
+        }
         if (trimmed.empty() || isExportFrameLine(trimmed))
             continue;
         const std::optional<FormulaLine> line = splitFormulaLine(trimmed, LineSource::Import);
@@ -114,9 +92,43 @@ ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDi
     return report;
 }
 
+} // namespace
+
+TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag) {
+    const std::string chinese = trimBlanks(text);
+    if (chinese.empty())
+        return {std::nullopt, std::nullopt, Refusal{kEmptyFormulaMessage, kEmptyFormulaTitle}};
+    const Refusal unreadable{kUnreadableFormulaMessage, kUnreadableFormulaTitle};
+    const std::optional<FormulaLine> line = splitFormulaLine(chinese, LineSource::TypedEntry);
+    if (!line)
+        return {std::nullopt, std::nullopt, unreadable};
+    const std::string stored = translateExpression(line->expression);
+    CompileResult compiled = stored.empty() ? CompileResult{} : compileExpression(stored);
+    if (stored.empty() || !compiled.ok())
+        return {std::nullopt, std::nullopt, unreadable};
+
+    if (line->kill)
+        killFlag = *line->kill;
+    FormulaRecord record;
+    record.idx = nextTypedIdx(db, position);
+    record.gongshi = stored;
+    record.gongshiCN = chinese;
+    record.kill = killFlag;
+    record.rowId = insertFormula(db, position, record);
+    return {record, std::move(compiled.program), std::nullopt};
+}
+
+ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
+                               int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
+    std::vector<TextLine> lines;
+    for (std::string& line : splitLines(text))
+        lines.push_back({std::move(line), true});
+    return importLines(db, dataDir, lines, currentPosition, killFlag, rebuildHook);
+}
+
 ImportReport importFormulaFile(Database& db, const std::filesystem::path& dataDir, const std::filesystem::path& file,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
-    return importFormulaText(db, dataDir, decodeTextFile(readFileBytes(file)), currentPosition, killFlag, rebuildHook);
+    return importLines(db, dataDir, decodeTextLines(readFileBytes(file)), currentPosition, killFlag, rebuildHook);
 }
 
 } // namespace kestrel

@@ -57,8 +57,9 @@ using RebuildHook = std::function<void(std::string_view step)>;
 ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
 
-// Reads the file (UTF-8 with or without BOM, else GB18030) and imports it. Throws
-// std::runtime_error with a Chinese message when the file cannot be read.
+// Reads the file line by line (each line UTF-8, else GB18030; see decodeTextLines) and imports
+// it; a line neither encoding reads is rejected. Throws std::runtime_error with a Chinese message
+// when the file cannot be read, before anything is changed.
 ImportReport importFormulaFile(Database& db, const std::filesystem::path& dataDir, const std::filesystem::path& file,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
 

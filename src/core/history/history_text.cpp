@@ -1,28 +1,25 @@
 #include "core/history/history_text.h"
 
-#include "core/history/manual_entry.h"
 #include "core/history/period_numbers.h"
 #include "core/text/text_file.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
-#include <sstream>
 
 namespace kestrel {
 namespace {
 
+// The fields of a line between ASCII white space (as a stream would read them, without its cost).
 std::vector<std::string> splitFields(std::string_view line) {
+    constexpr std::string_view kBlanks = " \t\n\v\f\r";
     std::vector<std::string> fields;
-    std::istringstream in{std::string(line)};
-    std::string f;
-    while (in >> f)
-        fields.push_back(f);
+    std::size_t start = line.find_first_not_of(kBlanks);
+    while (start != std::string_view::npos) {
+        const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+        fields.emplace_back(line.substr(start, end - start));
+        start = line.find_first_not_of(kBlanks, end);
+    }
     return fields;
-}
-
-std::string lineError(int number, const std::string& why) {
-    return "第" + std::to_string(number) + "行有误：" + why;
 }
 
 } // namespace
@@ -54,68 +51,31 @@ std::filesystem::path writeHistoryTextFile(const std::filesystem::path& dataDir,
     return path;
 }
 
-DrawLines parseDrawLines(std::string_view text) {
-    DrawLines result;
-    int number = 0;
-    for (const std::string& line : splitLines(withoutByteOrderMark(text))) {
-        ++number;
-        const std::vector<std::string> fields = splitFields(line);
-        if (fields.empty())
-            continue;
-        auto fail = [&](const std::string& why) {
-            result.badLine = number;
-            result.error = lineError(number, why);
-            return result;
-        };
-        if (fields.size() != 6 && fields.size() != 7)
-            return fail("每行应为“期号 [日期] 5个开奖号码”");
-        DrawLine draw;
-        const auto period = parsePeriod(fields[0]);
-        if (!period)
-            return fail(period.error);
-        draw.period = *period;
-        std::size_t first = 1;
-        if (fields.size() == 7) {
-            const auto date = parseDate(fields[1]);
-            if (!date)
-                return fail(date.error);
-            draw.date = *date;
-            first = 2;
-        }
-        const auto numbers = parseDrawNumbers(std::span(fields).subspan(first));
-        if (!numbers)
-            return fail(numbers.error);
-        draw.numbers = *numbers;
-        result.lines.push_back(draw);
+Parsed<std::optional<DrawLine>> parseDrawLine(std::string_view line) {
+    using Result = Parsed<std::optional<DrawLine>>;
+    const std::vector<std::string> fields = splitFields(line);
+    if (fields.empty())
+        return {std::optional<DrawLine>(), {}};
+    if (fields.size() != 6 && fields.size() != 7)
+        return Result::failure("每行应为“期号 [日期] 5个开奖号码”");
+    DrawLine draw;
+    const auto period = parsePeriod(fields[0]);
+    if (!period)
+        return Result::failure(period.error);
+    draw.period = *period;
+    std::size_t first = 1;
+    if (fields.size() == 7) {
+        const auto date = parseDate(fields[1]);
+        if (!date)
+            return Result::failure(date.error);
+        draw.date = *date;
+        first = 2;
     }
-    return result;
-}
-
-Parsed<std::vector<DrawRecord>> buildImportedDraws(const std::vector<DrawRecord>& existing,
-                                                   const std::vector<DrawLine>& lines) {
-    std::set<std::int32_t> periods;
-    for (const DrawRecord& r : existing)
-        periods.insert(r.period);
-    std::optional<DrawNumbers> previous;
-    std::int32_t highest = 0;
-    if (!existing.empty()) {
-        previous = existing.back().numbers();
-        highest = existing.back().period;
-    }
-    std::vector<DrawRecord> records;
-    for (const DrawLine& line : lines) {
-        if (!periods.insert(line.period).second)
-            return Parsed<std::vector<DrawRecord>>::failure(duplicatePeriodMessage(line.period));
-        const DrawDate date = line.date.value_or(DrawDate{line.period / 1000, 0, 0});
-        DrawRecord record = BuildDrawRecord(line.numbers, previous, line.period, PeriodRule::Manual, date);
-        // The previous draw of the next line is the latest draw stored by then.
-        if (line.period > highest) {
-            highest = line.period;
-            previous = line.numbers;
-        }
-        records.push_back(record);
-    }
-    return {std::move(records), {}};
+    const auto numbers = parseDrawNumbers(std::span(fields).subspan(first));
+    if (!numbers)
+        return Result::failure(numbers.error);
+    draw.numbers = *numbers;
+    return {draw, {}};
 }
 
 } // namespace kestrel

@@ -1,12 +1,14 @@
 #pragma once
-// The history as plain text: the export file the user opens in a text viewer, and the reader of
-// such files (and of simpler draw lists) for importing draws.
+// The history as plain text: the export file the user opens in a text viewer, and the reading of
+// one line of such files (and of simpler draw lists) for importing draws.
 
 #include "core/game/draw_record.h"
 #include "core/history/draw_input.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -30,17 +32,8 @@ struct DrawLine {
     DrawNumbers numbers{};
 };
 
-// Reads every non-blank line; the first bad line stops the reading with its 1-based number.
-struct DrawLines {
-    std::vector<DrawLine> lines;
-    int badLine = 0; // 0 when every line was read
-    std::string error;
-};
-DrawLines parseDrawLines(std::string_view text);
-
-// Builds the records of lines appended after existing (manual period rule, each draw's previous
-// being the one before it). A period already stored or repeated is refused with a message.
-Parsed<std::vector<DrawRecord>> buildImportedDraws(const std::vector<DrawRecord>& existing,
-                                                   const std::vector<DrawLine>& lines);
+// Reads one line: nothing for a line of blanks, else the draw, or the message saying what is
+// wrong with it (without the line number).
+Parsed<std::optional<DrawLine>> parseDrawLine(std::string_view line);
 
 } // namespace kestrel

@@ -16,6 +16,8 @@ namespace kestrel {
 
 class Statement;
 
+// One connection to a database file. Not thread-safe: the connection is opened without the
+// engine's own locking, so one thread at a time uses it and its statements.
 class Database {
 public:
     // Immutable reads the file as it lies on disk: no locks taken, no journal or log replayed, nothing

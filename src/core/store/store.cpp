@@ -5,10 +5,21 @@
 #include "core/store/schema.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace kestrel {
 namespace {
+
+std::string insertDrawSql() {
+    std::string sql = "INSERT INTO Lishi (strQQH";
+    std::string values = ") VALUES (?1";
+    for (const Attribute& a : attributes()) {
+        sql += ", " + a.code;
+        values += ", ?" + std::to_string(a.number + 1);
+    }
+    return sql + values + ")";
+}
 
 std::string selectColumnsSql() {
     std::string sql = "SELECT strQQH";
@@ -73,29 +84,48 @@ void Store::reloadHistory() {
 }
 
 void Store::appendDraws(std::span<const DrawRecord> draws) {
-    std::string sql = "INSERT INTO Lishi (strQQH";
-    std::string values = ") VALUES (?1";
-    for (const Attribute& a : attributes()) {
-        sql += ", " + a.code;
-        values += ", ?" + std::to_string(a.number + 1);
+    Appender appender(*this);
+    for (const DrawRecord& draw : draws)
+        appender.append(draw);
+    appender.commit();
+}
+
+Store::Appender::Appender(Store& store)
+    : store_(store), before_(store.history_.size()), tx_(store.db_), insert_(store.db_.prepare(insertDrawSql())) {}
+
+Store::Appender::~Appender() {
+    if (!committed_)
+        store_.history_.resize(before_);
+}
+
+void Store::Appender::reserve(std::size_t count) {
+    try {
+        store_.history_.reserve(store_.history_.size() + count);
+    } catch (const std::bad_alloc&) {
     }
-    Transaction tx(db_);
-    Statement s = db_.prepare(sql + values + ")");
-    for (const DrawRecord& draw : draws) {
-        s.bind(1, static_cast<std::int64_t>(draw.period));
-        for (int i = 0; i < kAttributeCount; ++i)
-            s.bind(i + 2, static_cast<std::int64_t>(draw.values[i]));
-        s.run();
-    }
-    tx.commit();
-    // The rows just written need not be read back: they go into the ordered copy directly (at the
-    // end, in the usual case of a newer period).
-    for (const DrawRecord& draw : draws) {
-        const auto at = std::upper_bound(history_.begin(), history_.end(), draw.period,
-                                         [](std::int32_t period, const DrawRecord& r) { return period < r.period; });
-        history_.insert(at, draw);
-    }
-    ++historyVersion_;
+}
+
+void Store::Appender::append(const DrawRecord& draw) {
+    insert_.bind(1, static_cast<std::int64_t>(draw.period));
+    for (int i = 0; i < kAttributeCount; ++i)
+        insert_.bind(i + 2, static_cast<std::int64_t>(draw.values[i]));
+    insert_.run();
+    store_.history_.push_back(draw);
+}
+
+void Store::Appender::commit() {
+    tx_.commit();
+    committed_ = true;
+    // The rows just written need not be read back. Usually they came in period order after the
+    // latest stored draw and are in place already; otherwise they are sorted and merged in.
+    std::vector<DrawRecord>& history = store_.history_;
+    const auto added = history.begin() + static_cast<std::ptrdiff_t>(before_);
+    const auto byPeriod = [](const DrawRecord& a, const DrawRecord& b) { return a.period < b.period; };
+    if (!std::is_sorted(added, history.end(), byPeriod))
+        std::sort(added, history.end(), byPeriod);
+    if (added != history.begin() && added != history.end() && byPeriod(*added, *(added - 1)))
+        std::inplace_merge(history.begin(), added, history.end(), byPeriod);
+    ++store_.historyVersion_;
 }
 
 void Store::compact() {

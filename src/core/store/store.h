@@ -50,6 +50,34 @@ public:
     // Appends draws in one transaction: all are stored or none.
     void appendDraws(std::span<const DrawRecord> draws);
 
+    // Appends draws one at a time inside one transaction, for imports too large to build first:
+    // all are stored or none. Each draw goes straight into the table and onto the end of
+    // history() (so the history is not held twice); commit() puts history() back in period
+    // order. Destroyed without commit(), it rolls the transaction back and takes the draws off
+    // history() again.
+    class Appender {
+    public:
+        explicit Appender(Store& store);
+        ~Appender();
+        Appender(const Appender&) = delete;
+        Appender& operator=(const Appender&) = delete;
+
+        // Room for count more draws in history(), so that a large import does not hold the history
+        // twice while a growing copy moves. Only a hint: when the room cannot be had, the history
+        // grows as it goes; room never filled costs address space, not memory.
+        void reserve(std::size_t count);
+        // Throws DatabaseError (a period already stored, among others); the draw is then not added.
+        void append(const DrawRecord& draw);
+        void commit();
+
+    private:
+        Store& store_;
+        std::size_t before_; // history().size() before the first draw
+        Transaction tx_;
+        Statement insert_; // declared after tx_: finalised before the rollback
+        bool committed_ = false;
+    };
+
     // Rebuilds the file compactly: writes kestrelTmp.mdb, then replaces kestrel.mdb atomically
     // and reopens it. The old file stays until the new one is complete; on failure the store is
     // reopened on the intact old file and a StoreError is thrown.

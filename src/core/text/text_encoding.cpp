@@ -5,44 +5,62 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace kestrel {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-std::string gb18030ToUtf8(std::string_view bytes) {
-    iconv_t cd = ::iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2 + 16);
-    char buffer[4096];
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t rc = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // An invalid or truncated sequence: mark it and go on with the next byte.
-            out += kReplacement;
-            ++in;
-            --inLeft;
-        }
+// A strict GB18030 reader: a line decodes only when iconv accepts every byte of it.
+class Gb18030Reader {
+public:
+    Gb18030Reader() : cd_(::iconv_open("UTF-8", "GB18030")) {}
+    ~Gb18030Reader() {
+        if (isOpen())
+            ::iconv_close(cd_);
     }
-    ::iconv_close(cd);
-    return out;
-}
+    Gb18030Reader(const Gb18030Reader&) = delete;
+    Gb18030Reader& operator=(const Gb18030Reader&) = delete;
+
+    std::optional<std::string> read(std::string_view bytes) {
+        if (!isOpen())
+            return std::nullopt;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); // a fresh state for every line
+        std::string out;
+        char buffer[1024];
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t rc = ::iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG)
+                return std::nullopt; // an invalid or truncated sequence
+        }
+        return out;
+    }
+
+private:
+    bool isOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    iconv_t cd_;
+};
 
 } // namespace
 
-std::string decodeTextFile(std::string_view bytes) {
-    bytes = withoutByteOrderMark(bytes);
-    if (isValidUtf8(bytes))
-        return std::string(bytes);
-    return gb18030ToUtf8(bytes);
+std::vector<TextLine> decodeTextLines(std::string_view bytes) {
+    Gb18030Reader gb18030;
+    std::vector<TextLine> lines;
+    for (std::string& line : splitLines(withoutByteOrderMark(bytes))) {
+        if (isValidUtf8(line)) {
+            lines.push_back({std::move(line), true});
+        } else if (std::optional<std::string> decoded = gb18030.read(line)) {
+            lines.push_back({std::move(*decoded), true});
+        } else {
+            lines.push_back({encodeUtf8(decodeUtf8(line)), false});
+        }
+    }
+    return lines;
 }
 
 } // namespace kestrel

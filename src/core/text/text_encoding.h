@@ -1,14 +1,21 @@
 #pragma once
 // Formula files come from players' own tools: UTF-8 (with or without a byte-order mark) or the
-// Chinese GBK/GB18030 code page. Everything inside the program is UTF-8.
+// Chinese GBK/GB18030 code page, and files pasted together from several tools mix the two. Each
+// line is therefore read on its own. Everything inside the program is UTF-8.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
-// UTF-8 without its byte-order mark when bytes are valid UTF-8, else the GB18030 reading of
-// bytes converted to UTF-8 (undecodable bytes become U+FFFD).
-std::string decodeTextFile(std::string_view bytes);
+struct TextLine {
+    std::string text;     // UTF-8
+    bool readable = true; // false: neither encoding reads every byte; text shows those as U+FFFD
+};
+
+// The lines of a text file (as splitLines, without a leading byte-order mark): a line that is
+// valid UTF-8 is taken as it is, any other must be GB18030 throughout.
+std::vector<TextLine> decodeTextLines(std::string_view bytes);
 
 } // namespace kestrel

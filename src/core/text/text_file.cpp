@@ -1,18 +1,20 @@
 #include "core/text/text_file.h"
 
+#include "core/text/input_file.h"
+
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace kestrel {
 
 std::string readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("无法读取文件 " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    InputFile in(path);
+    std::string bytes;
+    bytes.reserve(in.size());
+    char block[1 << 16];
+    while (const std::size_t n = in.read(block))
+        bytes.append(block, n);
+    return bytes;
 }
 
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {

@@ -8,7 +8,8 @@
 
 namespace kestrel {
 
-// The file's bytes. Throws std::runtime_error with a Chinese message when it cannot be read.
+// The file's bytes. Throws std::runtime_error with a Chinese message naming the path and the
+// reason when it cannot be read (see InputFile).
 std::string readFileBytes(const std::filesystem::path& path);
 
 // Creates or replaces the file with bytes. Throws std::runtime_error with a Chinese message

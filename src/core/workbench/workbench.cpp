@@ -3,10 +3,10 @@
 
 #include "core/workbench/workbench.h"
 
+#include "core/history/draw_import.h"
 #include "core/history/history_maintenance.h"
 #include "core/history/history_text.h"
 #include "core/history/manual_entry.h"
-#include "core/text/text_file.h"
 
 namespace kestrel {
 namespace {
@@ -64,16 +64,11 @@ Parsed<DrawRecord> Workbench::storeDraw(std::string_view periodText, std::string
 }
 
 Parsed<int> Workbench::importDraws(const std::filesystem::path& file) {
-    Store& store = openStore();
-    const DrawLines parsed = parseDrawLines(readFileBytes(file));
-    if (parsed.badLine != 0)
-        return Parsed<int>::failure(file.string() + " " + parsed.error + "，没有导入任何号码");
-    const auto records = buildImportedDraws(store.history(), parsed.lines);
-    if (!records)
-        return Parsed<int>::failure(records.error);
-    cancelEvaluation();
-    store.appendDraws(*records);
-    return {static_cast<int>((*records).size()), {}};
+    Parsed<int> stored = importDrawFile(openStore(), file);
+    // The evaluation running reads a snapshot of its own; only a changed history makes it stale.
+    if (stored)
+        cancelEvaluation();
+    return stored;
 }
 
 int Workbench::deleteLastDraw() {
