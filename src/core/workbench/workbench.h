@@ -8,6 +8,8 @@
 // Not thread-safe: one owning thread calls it. Long evaluations run on its worker pool and hand
 // their results back through the poster, to be applied on the owning thread.
 
+#include "core/analysis/error_values.h"
+#include "core/analysis/prediction.h"
 #include "core/evaluate/formula_list.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/period_cells.h"
@@ -140,6 +142,13 @@ public:
     // Fills an empty data directory with random draws and the sample formulas; refuses (throws
     // std::runtime_error) when a draw or a formula is stored already.
     DemoSummary createDemo(int periods, unsigned seed, const DrawDate& lastDay);
+
+    // ---- Next-period calculation ----
+    // The formulas of positions 1..request.upto strike numbers for the period after the target:
+    // the current position counts the formulas selected in its list, every other position all
+    // of its formulas. The tallies of each position are stored in ErrarrLei in turn (one
+    // transaction each); the list and the formula tables are left as they are.
+    Parsed<Prediction> predict(const PredictionRequest& request);
 
     // ---- Current list and its evaluation ----
     FormulaList& list() { return list_; }
