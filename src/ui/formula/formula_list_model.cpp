@@ -1,5 +1,7 @@
 #include "ui/formula/formula_list_model.h"
 
+#include "ui/widgets/controls.h"
+
 #include <QApplication>
 #include <QPalette>
 
@@ -118,7 +120,7 @@ QVariant FormulaListModel::display(int row, int column) const {
     case Category:
         return caption_;
     case Sense:
-        return f.kill ? QStringLiteral("杀") : QStringLiteral("生");
+        return senseText(f.kill);
     case Idx:
         return f.idx ? QVariant(*f.idx) : QVariant();
     default:

@@ -35,8 +35,6 @@ QWidget* CommandPanel::makeCalculation() {
                                              {"Option5_1", "验证历史结果"}, Qt::Vertical, box);
     choice.first->setToolTip(QStringLiteral("现存历史号码的下一期"));
     choice.second->setToolTip(QStringLiteral("验算指定期下期结果"));
-    markLater(choice.first);
-    markLater(choice.second);
     verify_ = choice.second;
     lastPeriod_ = makeField("Text3", QStringLiteral("2007001"), choice.frame);
     static_cast<QGridLayout*>(choice.frame->layout())->addWidget(lastPeriod_, 1, 1);
@@ -46,12 +44,11 @@ QWidget* CommandPanel::makeCalculation() {
     bestMethod_ = method.first;
     selectedMethod_ = method.second;
 
-    QPushButton* calculate = makeButton("Command23", QStringLiteral("计算公式(&C)"), box);
-    markLater(calculate);
+    calculate_ = makeButton("Command23", QStringLiteral("计算公式(&C)"), box);
 
     layout->addWidget(choice.frame, 0, 0);
     layout->addWidget(method.frame, 0, 1);
-    layout->addWidget(calculate, 1, 0, 1, 2);
+    layout->addWidget(calculate_, 1, 0, 1, 2);
     return box;
 }
 

@@ -27,6 +27,8 @@ public:
     // Option5_1 "验证历史结果" and Text3, the period it verifies (the latest stored one).
     QRadioButton* verifyOption() const { return verify_; }
     QLineEdit* lastPeriodField() const { return lastPeriod_; }
+    // Command23 "计算公式(&C)".
+    QPushButton* calculateButton() const { return calculate_; }
     // Check1: the history grid shows every formula's per-period results.
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
     // HScroll1: pages of the formula columns.
@@ -45,6 +47,7 @@ private:
     QPushButton* settings_ = nullptr;
     QRadioButton* verify_ = nullptr;
     QLineEdit* lastPeriod_ = nullptr;
+    QPushButton* calculate_ = nullptr;
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
     QPushButton* reference_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include "ui/analysis/calculation_commands.h"
 #include "ui/formula/formula_commands.h"
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
@@ -161,6 +162,8 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::historyChanged, this, &MainWindow::refreshHistory);
     connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
+
+    new CalculationCommands(workbench_, *commandPanel_, this);
 }
 
 void MainWindow::openReference() {

@@ -23,6 +23,11 @@ inline QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The sense of a formula as the lists show it: 杀 for a kill formula, 生 for a keep formula.
+inline QString senseText(bool kill) {
+    return kill ? QStringLiteral("杀") : QStringLiteral("生");
+}
+
 // A command of a window: its object name (the name later code finds it by) and its caption.
 struct Command {
     const char* objectName;

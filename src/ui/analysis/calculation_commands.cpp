@@ -1,0 +1,104 @@
+#include "ui/analysis/calculation_commands.h"
+
+#include "core/analysis/error_values.h"
+#include "core/workbench/workbench.h"
+#include "ui/analysis/error_value_window.h"
+#include "ui/analysis/sort_settings_window.h"
+#include "ui/main/command_panel.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/wait_cursor.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <limits>
+
+namespace kestrel::ui {
+namespace {
+
+constexpr const char* kCalculateTitle = "计算公式";
+
+// The period typed into the period box; a text that is no period number names no stored draw.
+std::optional<std::int32_t> typedPeriod(const QString& text) {
+    const std::optional<long long> number = parseWholeNumber(text.trimmed().toStdString());
+    if (!number || *number < 0 || *number > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*number);
+}
+
+} // namespace
+
+CalculationCommands::CalculationCommands(Workbench& workbench, CommandPanel& panel, QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), window_(window) {
+    setObjectName(QStringLiteral("CalculationCommands"));
+    connect(panel.calculateButton(), &QPushButton::clicked, this, &CalculationCommands::calculate);
+}
+
+void CalculationCommands::calculate() {
+    if (!workbench_.isOpen())
+        return;
+    std::optional<PredictionRequest> request = requestFromChoices();
+    if (!request)
+        return;
+    if (request->method == PredictionMethod::Selected) {
+        run(*request);
+        return;
+    }
+    if (!sortWindow_) {
+        sortWindow_ = new SortSettingsWindow(window_);
+        connect(sortWindow_, &QDialog::accepted, this, &CalculationCommands::sortSettingsAccepted);
+        connect(sortWindow_, &QDialog::rejected, this, [this] { pending_.reset(); });
+    }
+    pending_ = std::move(request);
+    sortWindow_->open();
+}
+
+std::optional<PredictionRequest> CalculationCommands::requestFromChoices() {
+    PredictionRequest request;
+    request.upto = workbench_.position();
+    request.method = panel_.bestMethodOption()->isChecked() ? PredictionMethod::BestWalk : PredictionMethod::Selected;
+    if (panel_.verifyOption()->isChecked()) {
+        request.period = typedPeriod(panel_.lastPeriodField()->text());
+        if (!request.period) {
+            MessageBox::warning(window_, QString::fromUtf8(kVerifyTitle), QString::fromUtf8(kUnknownPeriodMessage));
+            return std::nullopt;
+        }
+    }
+    return request;
+}
+
+void CalculationCommands::sortSettingsAccepted() {
+    if (!pending_)
+        return;
+    PredictionRequest request = std::move(*pending_);
+    pending_.reset();
+    request.keys = sortWindow_->keys();
+    request.keepQuota = sortWindow_->keepQuota();
+    run(request);
+}
+
+void CalculationCommands::run(const PredictionRequest& request) {
+    Parsed<Prediction> prediction;
+    {
+        const WaitCursor wait;
+        prediction = workbench_.predict(request);
+    }
+    if (!prediction) {
+        const bool unknownPeriod = prediction.error == kUnknownPeriodMessage;
+        MessageBox::warning(window_, QString::fromUtf8(unknownPeriod ? kVerifyTitle : kCalculateTitle),
+                            toQString(prediction.error));
+        return;
+    }
+    if (!errorValues_)
+        errorValues_ = new ErrorValueWindow(window_);
+    {
+        const WaitCursor wait;
+        errorValues_->showResult(analyseErrorValues(*prediction), *prediction);
+    }
+    errorValues_->show();
+    errorValues_->raise();
+    errorValues_->activateWindow();
+}
+
+} // namespace kestrel::ui

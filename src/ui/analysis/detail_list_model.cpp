@@ -1,0 +1,54 @@
+#include "ui/analysis/detail_list_model.h"
+
+#include "core/game/attributes.h"
+#include "ui/widgets/controls.h"
+
+namespace kestrel::ui {
+namespace {
+
+constexpr const char* kHeaders[] = {"序号", "公式", "类型", "生杀", "结果"};
+
+} // namespace
+
+std::vector<int> DetailListModel::columnTwips() {
+    return {600, 8000, 600, 600, 600};
+}
+
+DetailListModel::DetailListModel(std::vector<CountedFormula> counted, QObject* parent)
+    : QAbstractTableModel(parent), counted_(std::move(counted)) {}
+
+int DetailListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(counted_.size());
+}
+
+int DetailListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant DetailListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const CountedFormula& row = counted_[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+    case Ordinal:
+        return index.row() + 1;
+    case Formula:
+        return toQString(row.formula.gongshiCN);
+    case Category:
+        return toQString(positionOrdinal(row.position));
+    case Sense:
+        return senseText(row.formula.kill);
+    case Result:
+        return row.number;
+    default:
+        return {};
+    }
+}
+
+QVariant DetailListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromUtf8(kHeaders[section]);
+}
+
+} // namespace kestrel::ui
