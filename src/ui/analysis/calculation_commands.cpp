@@ -1,6 +1,7 @@
 #include "ui/analysis/calculation_commands.h"
 
 #include "core/analysis/error_values.h"
+#include "core/history/draw_input.h"
 #include "core/workbench/workbench.h"
 #include "ui/analysis/error_value_window.h"
 #include "ui/analysis/sort_settings_window.h"
