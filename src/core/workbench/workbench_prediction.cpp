@@ -2,6 +2,7 @@
 
 #include "core/analysis/error_value_table.h"
 #include "core/formula/formula_table.h"
+#include "core/store/database.h"
 #include "core/workbench/workbench.h"
 
 namespace kestrel {
@@ -19,9 +20,13 @@ Parsed<Prediction> Workbench::predict(const PredictionRequest& request) {
     }
     Parsed<Prediction> prediction =
         kestrel::predict(history(), snapshot(), book, request, statisticsOptions(settings_.current()), pool_.get());
-    if (prediction)
+    if (prediction) {
+        // Each position's refill is its own savepoint inside one transaction: one write to disk.
+        Transaction tx(store.db());
         for (const Tally& tally : prediction.value->tallies)
             storeErrorValues(store.db(), tally);
+        tx.commit();
+    }
     return prediction;
 }
 
