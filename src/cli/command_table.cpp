@@ -27,6 +27,8 @@ const std::vector<Command>& commands() {
         {"values", "[--position P] [--keep] EXPR", "以CSV输出一个公式在每一期的值、上期值、预测号码和对错", runValues},
         {"eval", "--position P [--window N] [--exclude-current|--include-current] [--weighted|--unweighted]",
          "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
+        {"predict", "--upto P [--period Q] [--method selected|best] [--keep K] [--sort KEYS]",
+         "计算下期（或第Q期的下一期）各位置每个号码的杀留Err值，以CSV按排序输出保留/滤杀和计算结果", runPredict},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

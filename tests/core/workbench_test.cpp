@@ -119,6 +119,23 @@ TEST_F(WorkbenchTest, ListDeletionsKeepOrResetTheFlagsAsTheirCommandSays) {
     EXPECT_EQ(workbench.list().flags().flags(), std::vector<bool>({true}));
 }
 
+TEST_F(WorkbenchTest, APredictionCountsTheShownListsSelectionAndEveryFormulaElsewhere) {
+    workbench.setPosition(2);
+    for (const char* line : {"第二码+1=下期杀第二", "第二码+2=下期杀第二"})
+        ASSERT_TRUE(workbench.addTypedFormula(line).stored);
+    workbench.list().toggleRow(0); // idx 1 of position 2 only
+    PredictionRequest request;
+    request.upto = 2;
+    const Parsed<Prediction> p = workbench.predict(request);
+    ASSERT_TRUE(p) << p.error;
+    int counted[3] = {};
+    for (const CountedFormula& f : p.value->counted)
+        ++counted[f.position];
+    EXPECT_EQ(counted[1], 3) << "position 1's idx 1 counts although idx 1 is unselected in the list shown";
+    EXPECT_EQ(counted[2], 1);
+    EXPECT_EQ(workbench.list().size(), 2) << "the list shown is left as it was";
+}
+
 TEST_F(WorkbenchTest, ChangesOfTheBookBumpItsVersion) {
     const std::uint64_t start = workbench.bookVersion();
     EXPECT_TRUE(workbench.addTypedFormula("这不是公式").refusal);

@@ -23,5 +23,6 @@ void runFormulaClear(Context& context);
 void runFormulaParse(Context& context);
 void runValues(Context& context);
 void runEval(Context& context);
+void runPredict(Context& context);
 
 } // namespace kestrel::cli

@@ -16,17 +16,17 @@ inline constexpr const char* kStrikeText = "滤杀";
 
 struct RankedNumber {
     int number = 0;
-    int total = 0; // 杀留Err值
-    int kill = 0;  // 杀码Err值
-    int keep = 0;  // 留码Err值
-    bool kept = false;   // marked to keep at this position
-    bool greyed = false; // passed over: kept at an earlier position
+    int total = 0;                            // 杀留Err值
+    int kill = 0;                             // 杀码Err值
+    int keep = 0;                             // 留码Err值
+    bool kept = false;                        // marked to keep at this position
+    bool greyed = false;                      // passed over: kept at an earlier position
     bool struck() const { return total > 0; } // 滤杀; 保留 otherwise
 };
 
 struct ErrorValueCount {
-    int errorValue = 0; // 杀次数
-    int count = 0;      // 个数
+    int errorValue = 0;  // 杀次数
+    int count = 0;       // 个数
     std::string numbers; // 项目: the numbers, blank-separated, in rank order
 };
 

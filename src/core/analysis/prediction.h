@@ -40,7 +40,7 @@ struct SortKey {
 // ascending.
 bool betterIsLarger(ListStatistic statistic);
 // 正确率, 最大连对, 最后连对: the levels the sort window starts with.
-std::array<SortKey, 3> defaultSortKeys();
+std::vector<SortKey> defaultSortKeys();
 // The formula table's column of a statistic ("sglGsRate", ...) and back.
 std::string_view statisticColumn(ListStatistic statistic);
 std::optional<ListStatistic> statisticOfColumn(std::string_view column);
@@ -52,8 +52,8 @@ struct PredictionRequest {
     int upto = 1;                       // positions 1..upto
     std::optional<std::int32_t> period; // the draw the prediction starts from; none: the latest
     PredictionMethod method = PredictionMethod::Selected;
-    int keepQuota = 1;                  // K: the walk stops once at most K numbers are unstruck
-    std::vector<SortKey> keys = {defaultSortKeys().begin(), defaultSortKeys().end()};
+    int keepQuota = 1; // K: the walk stops once at most K numbers are unstruck
+    std::vector<SortKey> keys = defaultSortKeys();
 };
 
 // The formulas of one position in list order and which of them take part.
@@ -76,10 +76,10 @@ struct CountedFormula {
 };
 
 struct Prediction {
-    std::int32_t fromPeriod = 0;  // the draw the prediction starts from
-    std::vector<Tally> tallies;   // position p at [p - 1]
-    int quota = 1;                // how many numbers a position keeps: 1, or K after the walk
-    bool detailsShown = true;     // the detailed result list belongs to the selected variants
+    std::int32_t fromPeriod = 0;          // the draw the prediction starts from
+    std::vector<Tally> tallies;           // position p at [p - 1]
+    int quota = 1;                        // how many numbers a position keeps: 1, or K after the walk
+    bool detailsShown = true;             // the detailed result list belongs to the selected variants
     std::vector<CountedFormula> counted;  // in position order, then in visiting order
     std::vector<std::vector<int>> visits; // per position: the idx of each formula visited, in order
 };

@@ -1,0 +1,57 @@
+// The next-period calculation through the workbench: positions 1..5 with 2,000 formulas each over
+// 3,000 draws, by the selected formulas and by the best-formula walk (K = 1), default settings, as
+// many threads as cores. Items are periods × formulas.
+
+#include "core/formula/formula_table.h"
+#include "core/store/settings_store.h"
+#include "core/workbench/workbench.h"
+#include "support/history_builder.h"
+#include "support/random_formula.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace kestrel {
+namespace {
+
+constexpr int kDraws = 3000;
+constexpr int kFormulas = 2000;
+
+void Predict(benchmark::State& state) {
+    const bool walk = state.range(0) != 0;
+    test::TempDir dir;
+    MemorySettingsStore settings;
+    Workbench workbench(settings);
+    workbench.open(dir.path());
+    Store& store = *workbench.store();
+    test::HistoryBuilder(2007001).addRandom(kDraws, 11).storeInto(store);
+    {
+        test::RandomFormulaGenerator generator(5);
+        Transaction adding(store.db());
+        for (int p = 1; p <= kPositionCount; ++p)
+            for (int k = 1; k <= kFormulas; ++k) {
+                const std::string gongshi = generator.columnSum(1 + k % 4).text;
+                insertFormula(store.db(), p, {0, k, gongshi, gongshi, k % 3 != 0, std::nullopt});
+            }
+        adding.commit();
+    }
+    workbench.reloadList();
+    PredictionRequest request;
+    request.upto = kPositionCount;
+    request.method = walk ? PredictionMethod::BestWalk : PredictionMethod::Selected;
+
+    for (auto _ : state) {
+        const Parsed<Prediction> prediction = workbench.predict(request);
+        if (!prediction)
+            throw std::logic_error(prediction.error);
+        benchmark::DoNotOptimize(prediction.value->tallies.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kDraws * kFormulas * kPositionCount);
+}
+BENCHMARK(Predict)->ArgName("walk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace kestrel
+
+BENCHMARK_MAIN();
