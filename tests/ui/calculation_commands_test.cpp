@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -27,8 +26,9 @@ protected:
         seedFormulas(1, {"3", "3", "7"});
         seedFormulas(2, {"2", "5"}, 0);
         startShown();
-        find<QTabBar>("TabStrip1")->setCurrentIndex(1);
+        find<QRadioButton>("optXing2")->click();
         settle();
+        ASSERT_EQ(window->workbench().position(), 2);
     }
     void choose(const char* optionName) {
         auto* option = find<QRadioButton>(optionName);

@@ -79,14 +79,15 @@ TEST(ErrorValueModel, ShowsTheRankedNumbersWithTheirMarksAndColours) {
 TEST(ErrorValueModel, EachResortTurnsTheDirectionRoundAndTheMarksTravelWithTheirNumbers) {
     ErrorValueModel model(handMadeTab());
     Tester tester(&model, Tester::FailureReportingMode::Fatal);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy refills(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
 
     // Neither the rank nor the mark column sorts.
     for (int column : {int(ErrorValueModel::Rank), int(ErrorValueModel::Mark)}) {
         EXPECT_FALSE(model.resortBy(column));
         EXPECT_EQ(numbers(model), (std::vector<int>{4, 9, 12, 1, 15, 7}));
     }
-    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(refills.count(), 0);
     EXPECT_FALSE(model.descending());
     EXPECT_EQ(header(model, ErrorValueModel::Total), "杀留Err值");
 
@@ -117,7 +118,8 @@ TEST(ErrorValueModel, EachResortTurnsTheDirectionRoundAndTheMarksTravelWithTheir
             expected.push_back(n.number);
         EXPECT_EQ(numbers(model), expected) << column;
     }
-    EXPECT_EQ(resets.count(), 5);
+    EXPECT_EQ(refills.count(), 5);
+    EXPECT_EQ(headers.count(), 1);
 }
 
 TEST(ErrorCountModel, OneRowPerErrorValue) {

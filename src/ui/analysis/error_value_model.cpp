@@ -25,11 +25,17 @@ ErrorValueModel::ErrorValueModel(ErrorValueTab tab, QObject* parent)
 bool ErrorValueModel::resortBy(int column) {
     if (column < Number || column > Keep)
         return false;
-    beginResetModel();
     descending_ = !descending_;
-    resorted_ = true;
     rows_ = sortedBy(tab_, column, descending_);
-    endResetModel();
+    // The rows are the grid's places, refilled: a cell the user pressed stays where it is, so
+    // the second press of a double click lands on the same cell and completes the gesture.
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1),
+                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole});
+    if (!resorted_) {
+        resorted_ = true;
+        emit headerDataChanged(Qt::Horizontal, Total, Keep);
+    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main grid of one tab of the error-value window: the numbers of a position in rank order,
-// re-sorted by a clicked column. A re-sort moves rows only; the kept and greyed marks stay those
-// of the analysis.
+// re-sorted by a clicked column. A re-sort refills the rows in the new order; the kept and greyed
+// marks stay those of the analysis.
 
 #include "core/analysis/error_values.h"
 

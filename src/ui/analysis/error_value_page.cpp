@@ -31,9 +31,9 @@ ErrorValuePage::ErrorValuePage(const ErrorValueTab& tab, QWidget* parent) : QWid
     rankModel_ = new ErrorValueModel(tab, this);
     rankGrid_->setModel(rankModel_);
     rankGrid_->setColumnTwips(ErrorValueModel::columnTwips());
-    connect(rankGrid_, &QAbstractItemView::pressed, this, [this] { endsDoubleClick_ = false; });
-    connect(rankGrid_, &QAbstractItemView::doubleClicked, this, [this] { endsDoubleClick_ = true; });
-    connect(rankGrid_, &QAbstractItemView::clicked, this, &ErrorValuePage::cellClicked);
+    // A double click reports one click (the view keeps its second release to itself): one turn.
+    connect(rankGrid_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& cell) { rankModel_->resortBy(cell.column()); });
 
     countGrid_ = new GridView(this);
     countGrid_->setObjectName(QStringLiteral("errorCountGrid"));
@@ -50,14 +50,6 @@ ErrorValuePage::ErrorValuePage(const ErrorValueTab& tab, QWidget* parent) : QWid
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(0, 2);
     layout->setRowStretch(1, 1);
-}
-
-void ErrorValuePage::cellClicked(const QModelIndex& cell) {
-    if (endsDoubleClick_) {
-        endsDoubleClick_ = false;
-        return;
-    }
-    rankModel_->resortBy(cell.column());
 }
 
 } // namespace kestrel::ui

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QChartView;
-class QModelIndex;
 
 namespace kestrel::ui {
 
@@ -28,16 +27,11 @@ public:
     QChartView* chart() const { return chart_; }
 
 private:
-    void cellClicked(const QModelIndex& cell);
-
     GridView* rankGrid_ = nullptr;
     GridView* countGrid_ = nullptr;
     ErrorValueModel* rankModel_ = nullptr;
     ErrorCountModel* countModel_ = nullptr;
     QChartView* chart_ = nullptr;
-    // A double click reports its first click, then a second one on release; the second is the
-    // same gesture and does not turn the order back.
-    bool endsDoubleClick_ = false;
 };
 
 } // namespace kestrel::ui

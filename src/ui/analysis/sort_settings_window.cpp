@@ -31,7 +31,7 @@ SortSettingsWindow::SortSettingsWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kTitle));
 
     auto* levels = new QHBoxLayout;
-    const std::array<SortKey, 3> initial = defaultSortKeys();
+    const std::vector<SortKey> initial = defaultSortKeys();
     for (int level = 0; level < kLevels; ++level)
         levels->addWidget(makeLevel(level, initial[static_cast<std::size_t>(level)].statistic));
 
