@@ -4,10 +4,8 @@
 #include <numeric>
 
 namespace kestrel {
-namespace {
 
-// The statistic a re-sort orders by; nothing for a formula without statistics.
-std::optional<double> statistic(const FormulaRecord& formula, ListStatistic which) {
+std::optional<double> statisticOf(const FormulaRecord& formula, ListStatistic which) {
     if (!formula.score)
         return std::nullopt;
     const FormulaScore& s = *formula.score;
@@ -25,8 +23,6 @@ std::optional<double> statistic(const FormulaRecord& formula, ListStatistic whic
     }
     return std::nullopt;
 }
-
-} // namespace
 
 void FormulaList::rebuild(std::vector<FormulaRecord> formulas) {
     formulas_ = std::move(formulas);
@@ -88,7 +84,7 @@ std::vector<int> FormulaList::sortBy(ListStatistic which) {
     std::iota(sorted.begin(), sorted.end(), std::size_t{0});
     // std::optional orders "no statistics" first; list order breaks ties.
     std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-        return statistic(formulas_[a], which) < statistic(formulas_[b], which);
+        return statisticOf(formulas_[a], which) < statisticOf(formulas_[b], which);
     });
     std::vector<int> rowOfFormula(sorted.size());
     for (std::size_t r = 0; r < sorted.size(); ++r)

@@ -19,6 +19,11 @@ namespace kestrel {
 
 // The statistics a list can be re-sorted by.
 enum class ListStatistic { Rate, LongestWrong, LongestRight, LastWrong, LastRight };
+inline constexpr int kListStatisticCount = 5;
+
+// The statistic of a formula's score (its latest evaluation's once the list has results);
+// nothing for a formula without statistics.
+std::optional<double> statisticOf(const FormulaRecord& formula, ListStatistic which);
 
 class FormulaList {
 public:
@@ -55,6 +60,8 @@ public:
     void selectAll() { flags_.selectAll(); }
     void invertSelection() { flags_.invert(); }
     void toggleRow(int row);
+    // By ordinal, as the flags are kept: right whatever order the rows show.
+    void deselect(int ordinal) { flags_.set(ordinal, false); }
 
     // Picks the 计算值 of row; rows showing the same value are then highlighted.
     void highlightValueOfRow(int row);

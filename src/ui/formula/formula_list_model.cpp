@@ -51,11 +51,15 @@ void FormulaListModel::resultsChanged() {
 
 void FormulaListModel::selectAll() {
     list_.selectAll();
-    emitColumnChanged(Ordinal, kFlagRoles);
+    flagsChanged();
 }
 
 void FormulaListModel::invertSelection() {
     list_.invertSelection();
+    flagsChanged();
+}
+
+void FormulaListModel::flagsChanged() {
     emitColumnChanged(Ordinal, kFlagRoles);
 }
 

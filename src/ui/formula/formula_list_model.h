@@ -52,6 +52,8 @@ public:
     void selectAll();
     void invertSelection();
     void toggleRow(int row);
+    // The core list's flags were changed other than through this model: repaints every 序号 cell.
+    void flagsChanged();
     // Colours green the 计算值 cells that show the same value as row's; white the others.
     void highlightValueOfRow(int row);
     // Re-sorts the rows by the statistic of column (Rate … LastRight); other columns keep the

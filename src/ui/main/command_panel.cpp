@@ -73,15 +73,12 @@ QWidget* CommandPanel::makePeriodResults() {
 QWidget* CommandPanel::makeWindows() {
     auto* box = new QGroupBox(QStringLiteral("工具"), this);
     auto* layout = new QVBoxLayout(box);
-    static constexpr Command kLater[] = {
-        {"Command22", "公式搜索(&F)"},
-        {"Command7", "公式过滤设置"},
-    };
-    for (const Command& c : kLater) {
-        QPushButton* button = makeButton(c, box);
-        markLater(button);
-        layout->addWidget(button);
-    }
+    QPushButton* search = makeButton({"Command22", "公式搜索(&F)"}, box);
+    markLater(search);
+    layout->addWidget(search);
+    filter_ = makeButton("Command7", QStringLiteral("公式过滤设置"), box);
+    filter_->setToolTip(QStringLiteral("按正确率和连错、连对的范围缩小选中的公式"));
+    layout->addWidget(filter_);
     reference_ = makeButton("Command4", QStringLiteral("公式参数对照说明(&I)"), box);
     layout->addWidget(reference_);
     settings_ = makeButton("Command9", QStringLiteral("软件设置(&T)"), box);

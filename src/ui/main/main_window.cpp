@@ -1,6 +1,7 @@
 #include "ui/main/main_window.h"
 
 #include "ui/analysis/calculation_commands.h"
+#include "ui/filter/filter_commands.h"
 #include "ui/formula/formula_commands.h"
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
@@ -155,6 +156,7 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     const ManageMenu manage = makeManageMenu(this);
     auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, this);
     connect(list, &FormulaListCommands::refreshRequested, this, &MainWindow::refresh);
+    new FilterCommands(workbench_, *commandPanel_, *formulaList_, this);
 
     const HistoryMenu history = makeHistoryMenu(this);
     popupOnRightClick(historyPanel_->grid(), history.menu);
