@@ -34,7 +34,7 @@ void runPredict(Context& context) {
         request.period = static_cast<std::int32_t>(*number);
     }
     request.method = parseMethod(args.option("--method"));
-    request.keepQuota = args.intOption("--keep", 1, 0, 14);
+    request.keepQuota = args.intOption("--keep", 1, 0, kMaxKeepQuota);
     if (const auto sort = args.option("--sort"))
         request.keys = orRefuse(parseSortKeys(*sort));
     args.finish(0, 0);

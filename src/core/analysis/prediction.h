@@ -29,6 +29,9 @@ inline constexpr const char* kVerifyTitle = "验证历史结果";
 
 enum class PredictionMethod { Selected, BestWalk };
 
+// The walk's keep quota K lies in 0..kMaxKeepQuota: at least one number is struck.
+inline constexpr int kMaxKeepQuota = 14;
+
 // One level of the walk's order.
 struct SortKey {
     ListStatistic statistic = ListStatistic::Rate;

@@ -1,6 +1,5 @@
 #include "ui/analysis/sort_settings_window.h"
 
-#include "core/evaluate/number_rules.h"
 #include "core/history/draw_input.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
@@ -22,7 +21,6 @@ constexpr const char* kLevelTitles[] = {"第一排序", "第二排序", "第三�
 // In ListStatistic order: a button's id in its group is its statistic.
 constexpr const char* kStatisticTexts[] = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
 // At least one number must be struck at every position, so K stays below the count of numbers.
-constexpr int kMaxKeepQuota = kNumbersPerDraw - 1;
 
 } // namespace
 
