@@ -2,11 +2,9 @@
 // 3,000 draws, by the selected formulas and by the best-formula walk (K = 1), default settings, as
 // many threads as cores. Items are periods × formulas.
 
-#include "core/formula/formula_table.h"
 #include "core/store/settings_store.h"
 #include "core/workbench/workbench.h"
-#include "support/history_builder.h"
-#include "support/random_formula.h"
+#include "support/random_book.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -24,18 +22,7 @@ void Predict(benchmark::State& state) {
     MemorySettingsStore settings;
     Workbench workbench(settings);
     workbench.open(dir.path());
-    Store& store = *workbench.store();
-    test::HistoryBuilder(2007001).addRandom(kDraws, 11).storeInto(store);
-    {
-        test::RandomFormulaGenerator generator(5);
-        Transaction adding(store.db());
-        for (int p = 1; p <= kPositionCount; ++p)
-            for (int k = 1; k <= kFormulas; ++k) {
-                const std::string gongshi = generator.columnSum(1 + k % 4).text;
-                insertFormula(store.db(), p, {0, k, gongshi, gongshi, k % 3 != 0, std::nullopt});
-            }
-        adding.commit();
-    }
+    test::storeRandomBook(*workbench.store(), kDraws, kFormulas, kPositionCount);
     workbench.reloadList();
     PredictionRequest request;
     request.upto = kPositionCount;

@@ -3,11 +3,9 @@
 // current table with write-back. 3,000 draws and 1,000 formulas; with the per-period results
 // (the history grid's formula columns, a block of formulas at a time) or without.
 
-#include "core/formula/formula_table.h"
 #include "core/store/settings_store.h"
 #include "core/workbench/workbench.h"
-#include "support/history_builder.h"
-#include "support/random_formula.h"
+#include "support/random_book.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -25,17 +23,7 @@ void StoreTypedDraw(benchmark::State& state) {
     MemorySettingsStore settings;
     Workbench workbench(settings);
     workbench.open(dir.path());
-    Store& store = *workbench.store();
-    test::HistoryBuilder(2007001).addRandom(kDraws, 11).storeInto(store);
-    {
-        test::RandomFormulaGenerator generator(5);
-        Transaction adding(store.db());
-        for (int k = 1; k <= kFormulas; ++k) {
-            const std::string gongshi = generator.columnSum(1 + k % 4).text;
-            insertFormula(store.db(), 1, {0, k, gongshi, gongshi, k % 3 != 0, std::nullopt});
-        }
-        adding.commit();
-    }
+    test::storeRandomBook(*workbench.store(), kDraws, kFormulas, 1);
     workbench.reloadList();
     const std::vector<std::string> numbers{"03", "07", "11", "12", "15"};
     constexpr std::size_t kBlock = 256; // as the history grid asks for them

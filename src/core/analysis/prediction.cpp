@@ -24,22 +24,6 @@ constexpr Column kColumns[] = {
     {ListStatistic::LastRight, "intGsTrueLst"},
 };
 
-double statisticOf(const FormulaScore& s, ListStatistic statistic) {
-    switch (statistic) {
-    case ListStatistic::Rate:
-        return s.rate;
-    case ListStatistic::LongestWrong:
-        return s.longestWrong;
-    case ListStatistic::LongestRight:
-        return s.longestRight;
-    case ListStatistic::LastWrong:
-        return s.lastWrong;
-    case ListStatistic::LastRight:
-        return s.lastRight;
-    }
-    return 0;
-}
-
 // The number a formula strikes with, or 0 when it gives none that can be drawn.
 int drawableNumber(const FormulaResult& result) {
     return result.nextNumber && *result.nextNumber >= 1 && *result.nextNumber <= kNumbers ? *result.nextNumber : 0;
@@ -67,8 +51,8 @@ std::vector<std::size_t> walkOrder(std::span<const FormulaRecord> formulas, std:
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         for (const SortKey& key : keys) {
-            const double x = statisticOf(results[a].statistics.score, key.statistic);
-            const double y = statisticOf(results[b].statistics.score, key.statistic);
+            const double x = scoreStatistic(results[a].statistics.score, key.statistic);
+            const double y = scoreStatistic(results[b].statistics.score, key.statistic);
             if (x != y)
                 return key.descending ? x > y : x < y;
         }

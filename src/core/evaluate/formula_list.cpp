@@ -5,10 +5,7 @@
 
 namespace kestrel {
 
-std::optional<double> statisticOf(const FormulaRecord& formula, ListStatistic which) {
-    if (!formula.score)
-        return std::nullopt;
-    const FormulaScore& s = *formula.score;
+double scoreStatistic(const FormulaScore& s, ListStatistic which) {
     switch (which) {
     case ListStatistic::Rate:
         return s.rate;
@@ -21,7 +18,13 @@ std::optional<double> statisticOf(const FormulaRecord& formula, ListStatistic wh
     case ListStatistic::LastRight:
         return s.lastRight;
     }
-    return std::nullopt;
+    return 0;
+}
+
+std::optional<double> statisticOf(const FormulaRecord& formula, ListStatistic which) {
+    if (!formula.score)
+        return std::nullopt;
+    return scoreStatistic(*formula.score, which);
 }
 
 void FormulaList::rebuild(std::vector<FormulaRecord> formulas) {

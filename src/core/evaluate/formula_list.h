@@ -21,6 +21,8 @@ namespace kestrel {
 enum class ListStatistic { Rate, LongestWrong, LongestRight, LastWrong, LastRight };
 inline constexpr int kListStatisticCount = 5;
 
+// One statistic of a score.
+double scoreStatistic(const FormulaScore& score, ListStatistic which);
 // The statistic of a formula's score (its latest evaluation's once the list has results);
 // nothing for a formula without statistics.
 std::optional<double> statisticOf(const FormulaRecord& formula, ListStatistic which);
