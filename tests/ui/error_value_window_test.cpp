@@ -59,6 +59,8 @@ TEST(ErrorValuePage, ChartsTheTotalsInNumberOrderWithTheKeptBarsSelected) {
         EXPECT_EQ(bars->at(i), i == 14 ? 3 : 0) << i;
     EXPECT_EQ(bars->selectedBars(), QList<int>{3});
     EXPECT_NE(bars->selectedColor(), bars->color());
+    // Number 4 is kept with no strike, so no bar shows it: the title does.
+    EXPECT_EQ(page.chart()->chart()->title(), "保留：4");
 }
 
 TEST(ErrorValuePage, AClickOnANumberOrErrorColumnTurnsTheOrderRoundAndOtherColumnsDoNothing) {

@@ -46,6 +46,14 @@ QChartView* makeErrorValueChart(const ErrorValueTab& tab, QWidget* parent) {
     auto* chart = new QChart;
     chart->addSeries(series);
     chart->legend()->hide();
+    // A kept number often has no strike, so no bar to colour: the title names the kept ones too.
+    QStringList keptNumbers;
+    for (int index : kept)
+        keptNumbers.append(QString::number(index + 1));
+    if (!keptNumbers.isEmpty()) {
+        chart->setTitle(QStringLiteral("保留：") + keptNumbers.join(QLatin1Char(' ')));
+        chart->setTitleBrush(kKeptColour);
+    }
     auto* numberAxis = new QBarCategoryAxis(chart);
     numberAxis->append(numbers);
     chart->addAxis(numberAxis, Qt::AlignBottom);
