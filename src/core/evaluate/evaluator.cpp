@@ -11,44 +11,71 @@ namespace {
 
 constexpr auto kBatch = static_cast<std::ptrdiff_t>(kBatchRows);
 
-// A result that is not finite means the period has no value; NaN then carries that through
-// every later operation.
-inline double finiteOrNone(double r) {
-    return std::fabs(r) <= DBL_MAX ? r : NAN;
-}
-
-// Towards zero, vectorisable (no library call).
-inline double truncated(double x) {
-    const double r = roundHalfEven(x);
-    return r + (std::fabs(r) > std::fabs(x) ? -std::copysign(1.0, x) : 0.0);
-}
-
-// The number ((n - 1) MOD 15) + 1 or n MOD 15 for n already rounded to a whole number within
-// 32 bits. The quotient by multiplication can be one too far from zero only when the dividend is
-// an exact multiple of 15; the remainder then comes out as +-15 and is corrected.
-template <NumberMapping mapping> inline double mappedNumber(double n) {
-    constexpr double k = kNumbersPerDraw;
-    const double dividend = mapping == NumberMapping::Standard ? n - 1 : n;
-    const double quotient = static_cast<double>(static_cast<std::int32_t>(dividend * (1.0 / k)));
-    const double remainder = dividend - quotient * k;
-    // Selecting between constants keeps the arithmetic unconditional (no branches in a loop).
-    const bool high = remainder >= k;
-    const bool low = remainder <= -k;
-    const double r = remainder + (high ? -k : low ? k : 0.0);
-    return mapping == NumberMapping::Standard ? r + 1 : r;
-}
-
 // Operands of MOD below this are whole numbers whose quotient and product stay exact.
 constexpr double kExactModulo = 4503599627370496.0; // 2^52
 
 // The kernels below take restrict-qualified arrays of one batch, which lets the compiler
-// vectorise them without run-time overlap checks. On x86-64 they are built for AVX2 as well as
-// for the baseline, and the dynamic loader picks the one the processor runs.
+// vectorise them without run-time overlap checks. On x86-64 they are built for AVX-512 and AVX2
+// as well as for the baseline, and the dynamic loader picks the one the processor runs.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
-#define KESTREL_BATCH_KERNEL __attribute__((target_clones("avx2", "default")))
+#define KESTREL_BATCH_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define KESTREL_BATCH_KERNEL
 #endif
+
+// Eight lanes as GCC vector types: one register in the AVX-512 clone, two or four narrower ones in
+// the others. The arithmetic on them is written lane by lane as explicit selects, because the
+// compiler turns the same scalar code into branches that stop it from vectorising.
+using Doubles = double __attribute__((vector_size(64)));
+using Masks = std::int64_t __attribute__((vector_size(64))); // all ones or all zeros per lane
+using Int32s = std::int32_t __attribute__((vector_size(32)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
+constexpr std::ptrdiff_t kLanes = 8;
+static_assert(kBatchRows % kLanes == 0);
+
+// Vectors are only passed to always-inlined helpers, so none crosses a call whose ABI differs
+// between clones. The warning comes at the end of the file, so it stays off from here on.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+constexpr std::int64_t kSignBit = std::numeric_limits<std::int64_t>::min();
+
+[[gnu::always_inline]] inline Doubles load(const double* p) {
+    Doubles v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void store(double* p, Doubles v) {
+    std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline Doubles broadcast(double x) {
+    return Doubles{} + x;
+}
+[[gnu::always_inline]] inline Doubles magnitude(Doubles x) {
+    return (Doubles)((Masks)x & ~kSignBit);
+}
+// |m| with the sign of s.
+[[gnu::always_inline]] inline Doubles withSign(Doubles m, Doubles s) {
+    return (Doubles)(((Masks)m & ~kSignBit) | ((Masks)s & kSignBit));
+}
+[[gnu::always_inline]] inline Doubles select(Masks m, Doubles a, Doubles b) {
+    return (Doubles)(((Masks)a & m) | ((Masks)b & ~m));
+}
+
+// roundHalfEven lane by lane, the same operations.
+[[gnu::always_inline]] inline Doubles roundHalfEven(Doubles x) {
+    const Doubles shift = select(magnitude(x) < kExactModulo, withSign(broadcast(kExactModulo), x), Doubles{});
+    return (x + shift) - shift;
+}
+
+// Towards zero: the nearest whole number, one step back towards zero when that went past x.
+[[gnu::always_inline]] inline Doubles truncated(Doubles x) {
+    const Doubles r = roundHalfEven(x);
+    return r + select(magnitude(r) > magnitude(x), -withSign(broadcast(1.0), x), Doubles{});
+}
+
+[[gnu::always_inline]] inline Doubles finiteOrNone(Doubles r) {
+    return select(magnitude(r) <= DBL_MAX, r, broadcast(NAN));
+}
 
 using Column = const std::int32_t* __restrict;
 using NarrowColumn = const std::uint16_t* __restrict;
@@ -86,28 +113,38 @@ KESTREL_BATCH_KERNEL void mapBatch(Column v, std::int32_t* __restrict numbers, s
         valid[i] = 1;
 }
 
-// As PreCanshu: a whole number, halves to even, within 32 bits; then its predicted number. Two
-// loops, so that the compiler does not split the second into paths by the range test.
+// As PreCanshu: a whole number, halves to even, within 32 bits (else 0 and not valid); then
+// ((n - 1) MOD 15) + 1 or n MOD 15. The quotient by multiplication can be one too far from zero
+// only when the dividend is an exact multiple of 15; the remainder then comes out as +-15 and is
+// corrected.
 template <NumberMapping mapping>
-void mapDoubles(const double* __restrict v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
-                double* __restrict wholes) {
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i) {
-        const double n = roundHalfEven(v[i]);
-        // -2^31 <= n <= 2^31 - 1 as one comparison (several would become branches).
-        const bool inRange = std::fabs(n + 0.5) <= 2147483647.5;
-        valid[i] = inRange;
-        wholes[i] = inRange ? n : 0.0;
+[[gnu::always_inline]] inline void mapDoubles(const double* __restrict v, std::int32_t* __restrict numbers,
+                                              std::uint8_t* __restrict valid) {
+    constexpr double k = kNumbersPerDraw;
+    for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes) {
+        const Doubles n = roundHalfEven(load(v + i));
+        // -2^31 <= n <= 2^31 - 1 as one comparison, false for NaN.
+        const Masks inRange = magnitude(n + 0.5) <= 2147483647.5;
+        const Doubles whole = select(inRange, n, Doubles{});
+        const Doubles dividend = mapping == NumberMapping::Standard ? whole - 1 : whole;
+        const Doubles quotient =
+            __builtin_convertvector(__builtin_convertvector(dividend * (1.0 / k), Int32s), Doubles);
+        const Doubles remainder = dividend - quotient * k;
+        const Doubles r =
+            remainder + select(remainder >= k, broadcast(-k), select(remainder <= -k, broadcast(k), Doubles{}));
+        const Int32s number = __builtin_convertvector(mapping == NumberMapping::Standard ? r + 1 : r, Int32s);
+        const Bytes flag = __builtin_convertvector(inRange, Bytes) & 1;
+        std::memcpy(numbers + i, &number, sizeof number);
+        std::memcpy(valid + i, &flag, sizeof flag);
     }
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-        numbers[i] = static_cast<std::int32_t>(mappedNumber<mapping>(wholes[i]));
 }
 
 KESTREL_BATCH_KERNEL void mapBatch(const double* __restrict v, std::int32_t* __restrict numbers,
-                                   std::uint8_t* __restrict valid, double* __restrict wholes, NumberMapping mapping) {
+                                   std::uint8_t* __restrict valid, NumberMapping mapping) {
     if (mapping == NumberMapping::Standard)
-        mapDoubles<NumberMapping::Standard>(v, numbers, valid, wholes);
+        mapDoubles<NumberMapping::Standard>(v, numbers, valid);
     else
-        mapDoubles<NumberMapping::Remainder>(v, numbers, valid, wholes);
+        mapDoubles<NumberMapping::Remainder>(v, numbers, valid);
 }
 
 // Right: a kill when the predicted number was not drawn, a keep when it was; a period without
@@ -119,8 +156,27 @@ KESTREL_BATCH_KERNEL void markBatch(Column previousNumbers, const std::uint8_t* 
 }
 
 KESTREL_BATCH_KERNEL void negateBatch(const double* __restrict a, double* __restrict out) {
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-        out[i] = -a[i];
+    for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes)
+        store(out + i, -load(a + i));
+}
+
+template <OpCode op>
+[[gnu::always_inline]] inline void eachLane(const double* __restrict a, const double* __restrict b,
+                                            double* __restrict out) {
+    for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes) {
+        const Doubles x = load(a + i);
+        const Doubles y = load(b + i);
+        Doubles r;
+        if constexpr (op == OpCode::Add)
+            r = x + y;
+        else if constexpr (op == OpCode::Subtract)
+            r = x - y;
+        else if constexpr (op == OpCode::Multiply)
+            r = x * y;
+        else
+            r = x / y;
+        store(out + i, finiteOrNone(r));
+    }
 }
 
 // One binary operator over a batch; false when some MOD operands were too large for the exact
@@ -129,20 +185,16 @@ KESTREL_BATCH_KERNEL bool binaryBatch(OpCode op, const double* __restrict a, con
                                       double* __restrict out) {
     switch (op) {
     case OpCode::Add:
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            out[i] = finiteOrNone(a[i] + b[i]);
+        eachLane<OpCode::Add>(a, b, out);
         return true;
     case OpCode::Subtract:
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            out[i] = finiteOrNone(a[i] - b[i]);
+        eachLane<OpCode::Subtract>(a, b, out);
         return true;
     case OpCode::Multiply:
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            out[i] = finiteOrNone(a[i] * b[i]);
+        eachLane<OpCode::Multiply>(a, b, out);
         return true;
     case OpCode::Divide:
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            out[i] = finiteOrNone(a[i] / b[i]);
+        eachLane<OpCode::Divide>(a, b, out);
         return true;
     default:
         break;
@@ -151,16 +203,20 @@ KESTREL_BATCH_KERNEL bool binaryBatch(OpCode op, const double* __restrict a, con
     // rounded x / y may reach the next whole number away from zero; the remainder then has the
     // wrong sign and one |y| is added back towards zero.
     // A zero divisor needs no test of its own: x / 0 is infinite or NaN, and so is the remainder.
-    double large = 0;
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i) {
-        const double x = roundHalfEven(a[i]);
-        const double y = roundHalfEven(b[i]);
-        large += std::fabs(x) + std::fabs(y) >= kExactModulo ? 1.0 : 0.0;
-        const double r = x - truncated(x / y) * y;
-        const double remainder = r + (r * x < 0 ? std::copysign(std::fabs(y), x) : 0.0) + 0.0;
-        out[i] = std::fabs(remainder) <= DBL_MAX ? remainder : NAN;
+    // The lanes with too large operands are gathered by a bitwise or, which vectorises.
+    Masks large{};
+    for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes) {
+        const Doubles x = roundHalfEven(load(a + i));
+        const Doubles y = roundHalfEven(load(b + i));
+        large |= magnitude(x) + magnitude(y) >= kExactModulo;
+        const Doubles r = x - truncated(x / y) * y;
+        const Doubles remainder = r + select(r * x < 0.0, withSign(y, x), Doubles{}) + 0.0;
+        store(out + i, finiteOrNone(remainder));
     }
-    return large == 0;
+    std::int64_t any = 0;
+    for (std::ptrdiff_t lane = 0; lane < kLanes; ++lane)
+        any |= large[lane];
+    return any == 0;
 }
 
 } // namespace
@@ -173,7 +229,6 @@ Evaluator::Evaluator(HistoryHandle history) : history_(std::move(history)) {
     valid_ = AlignedBuffer<std::uint8_t>(rows + kBatchRows);
     marks_ = AlignedBuffer<std::uint8_t>(rows);
     zeros_ = AlignedBuffer<std::uint16_t>(kBatchRows);
-    wholes_ = AlignedBuffer<double>(kBatchRows);
 }
 
 bool Evaluator::fitsIntegerSum(const ColumnSum& sum) const {
@@ -257,7 +312,7 @@ void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, in
             mapBatch(integers_.data() + b, numbers() + b, valid() + b, mapping);
         } else {
             runBatch(program, b, values_.data() + b);
-            mapBatch(values_.data() + b, numbers() + b, valid() + b, wholes_.data(), mapping);
+            mapBatch(values_.data() + b, numbers() + b, valid() + b, mapping);
         }
     }
 }

@@ -85,7 +85,6 @@ private:
     std::uint8_t* valid() { return valid_.data() + kBatchRows; }
     AlignedBuffer<std::uint8_t> marks_;
     AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
-    AlignedBuffer<double> wholes_;       // one batch of rounded values
     AlignedBuffer<double> stack_;        // kBatchRows doubles per stack slot
     std::vector<const double*> operands_;
     std::vector<double*> slots_;
