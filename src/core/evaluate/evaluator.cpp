@@ -255,6 +255,21 @@ void Evaluator::sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int3
         subtractBatch(out, history_->narrowColumn(c) + batchStart);
 }
 
+void Evaluator::fillConstants(const Program& program) {
+    std::size_t count = 0;
+    for (const Node& node : program.nodes())
+        count += node.op == OpCode::Constant ? 1 : 0;
+    if (constants_.size() < count * kBatchRows)
+        constants_ = AlignedBuffer<double>(count * kBatchRows);
+    double* batch = constants_.data();
+    for (const Node& node : program.nodes()) {
+        if (node.op == OpCode::Constant) {
+            std::fill(batch, batch + kBatch, node.value);
+            batch += kBatch;
+        }
+    }
+}
+
 void Evaluator::runBatch(const Program& program, std::size_t batchStart, double* out) {
     // Stack place k keeps its values in slots_[k] when they are computed; one more slot receives
     // each result, which then trades places with its left operand's slot, so that no kernel
@@ -268,6 +283,7 @@ void Evaluator::runBatch(const Program& program, std::size_t batchStart, double*
     operands_.resize(depth);
     const double** operands = operands_.data();
     double*& spare = slots_[depth];
+    const double* constant = constants_.data(); // the next Constant node's batch
     std::size_t top = 0;
     for (const Node& node : program.nodes()) {
         switch (node.op) {
@@ -275,9 +291,8 @@ void Evaluator::runBatch(const Program& program, std::size_t batchStart, double*
             operands[top++] = history_->column(node.column) + batchStart;
             continue;
         case OpCode::Constant:
-            std::fill(slots_[top], slots_[top] + kBatch, node.value);
-            operands[top] = slots_[top];
-            ++top;
+            operands[top++] = constant;
+            constant += kBatch;
             continue;
         case OpCode::Negate:
             negateBatch(operands[top - 1], spare);
@@ -304,6 +319,8 @@ void Evaluator::runBatch(const Program& program, std::size_t batchStart, double*
 void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, int first, int last) {
     const auto& sum = program.columnSum();
     integerValues_ = sum && fitsIntegerSum(*sum);
+    if (!integerValues_)
+        fillConstants(program);
     for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
          b += kBatchRows) {
         if (integerValues_) {

@@ -67,6 +67,8 @@ private:
     // Values of the batches covering rows [first, last), and for each row the number its value
     // predicts for the next period (numbers_, valid_).
     void predictNumbers(const Program& program, NumberMapping mapping, int first, int last);
+    // One batch per Constant node of the program, in program order, filled once for all batches.
+    void fillConstants(const Program& program);
     void runBatch(const Program& program, std::size_t batchStart, double* out);
     void sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int32_t* out) const;
     double value(int row) const;
@@ -86,6 +88,7 @@ private:
     AlignedBuffer<std::uint8_t> marks_;
     AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
     AlignedBuffer<double> stack_;        // kBatchRows doubles per stack slot
+    AlignedBuffer<double> constants_;    // see fillConstants
     std::vector<const double*> operands_;
     std::vector<double*> slots_;
     MarkBits bits_;
