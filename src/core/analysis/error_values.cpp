@@ -76,7 +76,9 @@ ErrorValues analyseErrorValues(const Prediction& prediction) {
             ErrorValueCount& c = counts[row.total];
             c.errorValue = row.total;
             ++c.count;
-            c.numbers += (c.numbers.empty() ? "" : " ") + std::to_string(row.number);
+            if (!c.numbers.empty())
+                c.numbers += ' ';
+            c.numbers += std::to_string(row.number);
         }
         for (auto& [value, count] : counts)
             tab.counts.push_back(std::move(count));
