@@ -2,10 +2,8 @@
 // 3,000 draws, by the selected formulas and by the best-formula walk (K = 1), default settings, as
 // many threads as cores. Items are periods × formulas.
 
-#include "core/store/settings_store.h"
 #include "core/workbench/workbench.h"
 #include "support/random_book.h"
-#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>
@@ -18,12 +16,8 @@ constexpr int kFormulas = 2000;
 
 void Predict(benchmark::State& state) {
     const bool walk = state.range(0) != 0;
-    test::TempDir dir;
-    MemorySettingsStore settings;
-    Workbench workbench(settings);
-    workbench.open(dir.path());
-    test::storeRandomBook(*workbench.store(), kDraws, kFormulas, kPositionCount);
-    workbench.reloadList();
+    test::RandomBookWorkbench book(kDraws, kFormulas, kPositionCount);
+    Workbench& workbench = book.workbench;
     PredictionRequest request;
     request.upto = kPositionCount;
     request.method = walk ? PredictionMethod::BestWalk : PredictionMethod::Selected;

@@ -3,10 +3,8 @@
 // current table with write-back. 3,000 draws and 1,000 formulas; with the per-period results
 // (the history grid's formula columns, a block of formulas at a time) or without.
 
-#include "core/store/settings_store.h"
 #include "core/workbench/workbench.h"
 #include "support/random_book.h"
-#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>
@@ -19,12 +17,8 @@ constexpr int kFormulas = 1000;
 
 void StoreTypedDraw(benchmark::State& state) {
     const bool perPeriod = state.range(0) != 0;
-    test::TempDir dir;
-    MemorySettingsStore settings;
-    Workbench workbench(settings);
-    workbench.open(dir.path());
-    test::storeRandomBook(*workbench.store(), kDraws, kFormulas, 1);
-    workbench.reloadList();
+    test::RandomBookWorkbench book(kDraws, kFormulas, 1);
+    Workbench& workbench = book.workbench;
     const std::vector<std::string> numbers{"03", "07", "11", "12", "15"};
     constexpr std::size_t kBlock = 256; // as the history grid asks for them
 

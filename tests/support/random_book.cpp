@@ -19,4 +19,10 @@ void storeRandomBook(Store& store, int draws, int formulas, int positions) {
     adding.commit();
 }
 
+RandomBookWorkbench::RandomBookWorkbench(int draws, int formulas, int positions) {
+    workbench.open(dir.path());
+    storeRandomBook(*workbench.store(), draws, formulas, positions);
+    workbench.reloadList();
+}
+
 } // namespace kestrel::test

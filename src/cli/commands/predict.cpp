@@ -27,12 +27,8 @@ void runPredict(Context& context) {
     request.upto = args.intOption("--upto", 0, 1, kPositionCount);
     if (request.upto == 0)
         throw UsageError("缺少 --upto");
-    if (const auto period = args.option("--period")) {
-        const auto number = parseInteger(*period);
-        if (!number || *number < 0 || *number > 9'999'999)
-            throw CommandError(kUnknownPeriodMessage);
-        request.period = static_cast<std::int32_t>(*number);
-    }
+    if (const auto period = args.option("--period"))
+        request.period = orRefuse(verificationPeriod(*period));
     request.method = parseMethod(args.option("--method"));
     request.keepQuota = args.intOption("--keep", 1, 0, kMaxKeepQuota);
     if (const auto sort = args.option("--sort"))

@@ -2,9 +2,11 @@
 
 #include "core/evaluate/statistics.h"
 #include "core/evaluate/yansuan.h"
+#include "core/text/utf8_text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <numeric>
 
 namespace kestrel {
@@ -92,22 +94,23 @@ std::optional<ListStatistic> statisticOfColumn(std::string_view column) {
     return std::nullopt;
 }
 
+Parsed<std::int32_t> verificationPeriod(std::string_view text) {
+    const std::optional<long long> number = parseWholeNumber(trimBlanks(text));
+    if (!number || *number < 0 || *number > std::numeric_limits<std::int32_t>::max())
+        return Parsed<std::int32_t>::failure(kUnknownPeriodMessage);
+    return {static_cast<std::int32_t>(*number), {}};
+}
+
 Parsed<std::vector<SortKey>> parseSortKeys(std::string_view text) {
     using Result = Parsed<std::vector<SortKey>>;
     std::vector<SortKey> keys;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        std::string_view level = text.substr(0, comma);
+        const std::string level = trimBlanks(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        while (!level.empty() && level.front() == ' ')
-            level.remove_prefix(1);
-        while (!level.empty() && level.back() == ' ')
-            level.remove_suffix(1);
         const std::size_t blank = level.find(' ');
-        const std::string_view column = level.substr(0, blank);
-        std::string_view direction = blank == std::string_view::npos ? std::string_view() : level.substr(blank + 1);
-        while (!direction.empty() && direction.front() == ' ')
-            direction.remove_prefix(1);
+        const std::string column = level.substr(0, blank);
+        const std::string direction = blank == std::string::npos ? std::string() : trimBlanks(level.substr(blank + 1));
         const std::optional<ListStatistic> statistic = statisticOfColumn(column);
         const bool descending = direction == "DESC" || direction == "desc";
         if (!statistic || (!direction.empty() && !descending) || keys.size() == 3)

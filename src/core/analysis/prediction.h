@@ -51,6 +51,10 @@ std::optional<ListStatistic> statisticOfColumn(std::string_view column);
 // optional DESC; missing levels keep the defaults' place empty and are not used.
 Parsed<std::vector<SortKey>> parseSortKeys(std::string_view text);
 
+// The period a verification starts from, as typed; a text that is no period number names no
+// stored draw, and is refused with kUnknownPeriodMessage.
+Parsed<std::int32_t> verificationPeriod(std::string_view text);
+
 struct PredictionRequest {
     int upto = 1;                       // positions 1..upto
     std::optional<std::int32_t> period; // the draw the prediction starts from; none: the latest

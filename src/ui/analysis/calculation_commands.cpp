@@ -1,7 +1,6 @@
 #include "ui/analysis/calculation_commands.h"
 
 #include "core/analysis/error_values.h"
-#include "core/history/draw_input.h"
 #include "core/workbench/workbench.h"
 #include "ui/analysis/error_value_window.h"
 #include "ui/analysis/sort_settings_window.h"
@@ -13,20 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <limits>
 
 namespace kestrel::ui {
 namespace {
 
 constexpr const char* kCalculateTitle = "计算公式";
-
-// The period typed into the period box; a text that is no period number names no stored draw.
-std::optional<std::int32_t> typedPeriod(const QString& text) {
-    const std::optional<long long> number = parseWholeNumber(text.trimmed().toStdString());
-    if (!number || *number < 0 || *number > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(*number);
-}
 
 } // namespace
 
@@ -60,11 +50,12 @@ std::optional<PredictionRequest> CalculationCommands::requestFromChoices() {
     request.upto = workbench_.position();
     request.method = panel_.bestMethodOption()->isChecked() ? PredictionMethod::BestWalk : PredictionMethod::Selected;
     if (panel_.verifyOption()->isChecked()) {
-        request.period = typedPeriod(panel_.lastPeriodField()->text());
-        if (!request.period) {
-            MessageBox::warning(window_, QString::fromUtf8(kVerifyTitle), QString::fromUtf8(kUnknownPeriodMessage));
+        const Parsed<std::int32_t> period = verificationPeriod(panel_.lastPeriodField()->text().toStdString());
+        if (!period) {
+            MessageBox::warning(window_, QString::fromUtf8(kVerifyTitle), toQString(period.error));
             return std::nullopt;
         }
+        request.period = *period;
     }
     return request;
 }
