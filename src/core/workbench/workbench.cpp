@@ -16,7 +16,7 @@ const std::vector<DrawRecord> kNoHistory;
 } // namespace
 
 Workbench::Workbench(SettingsStore& settingsStore, int threads)
-    : settings_(settingsStore), pool_(std::make_unique<WorkerPool>(threads)) {}
+    : settingsStore_(settingsStore), settings_(settingsStore), pool_(std::make_unique<WorkerPool>(threads)) {}
 
 Workbench::~Workbench() {
     // Jobs on the pool work on copies of their inputs, but post back through members: stop them

@@ -18,9 +18,12 @@
 #include "core/formula/formula_entry.h"
 #include "core/history/draw_input.h"
 #include "core/history/period_numbers.h"
+#include "core/search/formula_search.h"
+#include "core/search/search_parameters.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,6 +68,24 @@ struct EvaluationEvents {
     std::function<void(std::span<const PeriodColumn>)> periods; // the history grid's columns of a block
     std::function<void()> finished;                             // nothing more will come
 };
+
+// The callbacks of a search, scheme run or optimisation in the background; each runs on the
+// owning thread, in order. Only those of the kind started are called.
+struct SearchEvents {
+    std::function<void(const SearchProgress&)> progress;
+    std::function<void(int position)> positionStarted; // scheme run
+    std::function<void(int position)> positionDone;    // scheme run
+    std::function<void(const OptimisationProgress&)> sampled;
+    std::function<void(const SearchOutcome&)> searchFinished;
+    std::function<void(const SchemeState&)> schemeFinished;
+    std::function<void(const RunningBests&)> optimisationFinished;
+};
+
+// How search results go into the book: kept beside the tables' formulas, or in place of every
+// formula of each table they name. The scheme paths select the formulas they add in the list
+// shown; the manual ones show the position of the last result, all selected.
+enum class ResultWrite { Append, Replace };
+enum class ResultPath { Manual, Scheme };
 
 class Workbench {
 public:
@@ -150,6 +171,35 @@ public:
     // transaction each); the list and the formula tables are left as they are.
     Parsed<Prediction> predict(const PredictionRequest& request);
 
+    // ---- Formula search ----
+    SearchParameters searchParameters() { return SearchParameters(settingsStore_); }
+    // Rows of the tables Gongshi1..Gongshi5 (zeros without a store).
+    std::array<int, 5> formulaCounts();
+    // The history window and weighting of the settings, the current period always counted.
+    StatisticsOptions searchStatistics() const;
+    // A search, scheme run or optimisation on the pool; false (nothing started) while one runs.
+    // The history is the snapshot of the moment it starts.
+    bool startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events);
+    bool startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events);
+    bool startOptimisation(const SearchSpec& spec, int samples, SearchEvents events);
+    // Asks the running one to stop after its current block; its finished event still comes.
+    void stopSearch();
+    bool searching() const { return searching_; }
+    // The same search here and now (the command line).
+    SearchOutcome searchNow(const SearchSpec& spec, const SearchLimits& limits, const SearchReport& report);
+    // "所有公式类…并保存" here and now: for p = 1..5 the stored bounds and operand count of
+    // (p, kill), samples candidates, the bests written into bounds 0, 3, 4, 7, 8 and saved.
+    // Returns the saved bounds by position.
+    std::array<SearchBounds, 5> optimiseAllPositions(bool kill, int samples, std::uint64_t seed,
+                                                     std::optional<int> fixedConstant);
+    // Writes results into the tables their positions name, all in one transaction: each table a
+    // run of results touches is rebuilt without duplicates and renumbered. Every result keeps
+    // its own sense. Throws StoreError with the message to show; then nothing is written.
+    void writeSearchResults(std::span<const SearchResult> results, ResultWrite write, ResultPath path);
+    // "公式中文导出" of the search window's list: data directory + next period + "期11选5公式.txt"
+    // with its separator lines; returns the path. Throws std::runtime_error when not written.
+    std::filesystem::path exportSearchList(std::span<const std::string> chineseLines);
+
     // ---- Current list and its evaluation ----
     FormulaList& list() { return list_; }
     const FormulaList& list() const { return list_; }
@@ -186,8 +236,11 @@ private:
     std::shared_ptr<const CompiledFormulas> compileReusing(const std::vector<FormulaRecord>& formulas) const;
     Store& openStore();
 
+    SettingsStore& settingsStore_;
     SettingsService settings_;
     std::unique_ptr<WorkerPool> pool_;
+    JobSlot search_;
+    bool searching_ = false;
     JobSlot evaluation_;
     bool evaluating_ = false;
     Poster poster_;

@@ -1,0 +1,46 @@
+#pragma once
+// Scores candidates the way the search marks them: the value of each period mapped to a number
+// 1..15 predicts the next period's number at the position; kill is right when that number is
+// not drawn there, keep when it is. The window is that of the formula statistics with the
+// current period always counted. A candidate is a sum of small whole columns, so it is
+// evaluated exactly in integers and only over the periods the window reads (and the one before).
+
+#include "core/evaluate/history_snapshot.h"
+#include "core/evaluate/statistics.h"
+#include "core/formula/formula_record.h"
+#include "core/search/candidate.h"
+#include "core/search/search_parameters.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrel {
+
+struct Category {
+    int position = 1; // 1..5
+    bool kill = true;
+};
+
+// One per thread: holds its scratch buffers. The snapshot must outlive it.
+class CandidateScorer {
+public:
+    // options.excludeCurrent is ignored: the search always counts the current period.
+    CandidateScorer(const HistorySnapshot& history, Category category, const StatisticsOptions& options);
+
+    // The five statistics; an empty window (fewer than two periods) gives all zeros.
+    FormulaScore score(const Candidate& candidate);
+
+private:
+    const HistorySnapshot& history_;
+    Category category_;
+    bool weighted_;
+    Window window_;
+    std::vector<std::uint8_t> marks_;
+    MarkBits bits_;
+};
+
+// b0 - 0.0001 <= rate <= b1 + 0.0001 and the same for the four runs, each limit rounded to a
+// 32-bit float before comparing.
+bool withinBounds(const FormulaScore& score, const SearchBounds& bounds);
+
+} // namespace kestrel
