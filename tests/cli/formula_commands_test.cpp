@@ -16,10 +16,12 @@ protected:
 
 TEST_F(FormulaCommands, AddListDeleteClear) {
     ASSERT_EQ(run({"formula", "add", "--position", "3", "第一码+第二大小=下期杀第一"}).exitCode, 0);
-    ASSERT_EQ(run({"formula", "add", "--position", "3", "--keep", "[第三杀]和数个位+和数"}).exitCode, 0);
+    ASSERT_EQ(run({"formula", "add", "--position", "3", "--keep", "[第三类]和数个位+和数"}).exitCode, 0);
+    ASSERT_EQ(run({"formula", "add", "--position", "3", "--keep", "[第三杀]第三码"}).exitCode, 0);
     ASSERT_EQ(run({"formula", "add", "--position", "3", "第三码,1=下期杀第三"}).exitCode, 1);
     EXPECT_EQ(list(3), std::string(kHeader) + "1,1,L1A+L2B,第一码+第二大小=下期杀第一,,,,,\n"
-                                              "2,0,L2L+L1L,[第三杀]和数个位+和数,,,,,\n");
+                                              "2,0,L2L+L1L,[第三类]和数个位+和数,,,,,\n"
+                                              "3,1,L3A,[第三杀]第三码,,,,,\n");
 
     const CliResult missing = run({"formula", "delete", "--position", "3", "--idx", "7"});
     EXPECT_EQ(missing.exitCode, 1);

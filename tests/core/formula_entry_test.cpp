@@ -38,12 +38,49 @@ TEST_F(FormulaEntry, TypedSuffixLineSetsTheSenseAndGoesToTheCurrentPosition) {
     EXPECT_FALSE(five[0].score);
     EXPECT_TRUE(rows(3).empty());
 
-    // A bracket line typed next takes the flag left by the suffix line: keep.
-    ASSERT_TRUE(addTypedFormula(store.db(), 5, "[第二杀]第三平方*2", killFlag).stored);
+    // A bracket line without a sense typed next takes the flag left by the suffix line: keep.
+    ASSERT_TRUE(addTypedFormula(store.db(), 5, "[第二类]第三平方*2", killFlag).stored);
     five = rows(5);
     EXPECT_EQ(five[1].gongshi, "L3G*2");
     EXPECT_FALSE(five[1].kill);
     EXPECT_EQ(five[1].idx, 2);
+}
+
+// A bracket's 杀 or 生 is its line's sense in both paths; a bracket with neither takes the carried
+// sense. Only suffix lines change the carried sense.
+TEST_F(FormulaEntry, TheBracketsSenseDecidesAndOnlySuffixLinesAreCarried) {
+    struct Case {
+        const char* line;
+        bool carried;    // killFlag before the line
+        bool storedKill; // bolKill of the row
+    };
+    const Case cases[] = {
+        {"[第一杀]第一码+第二码", false, true}, {"[第一生]第一码+第二码", true, false},
+        {"[第一类]第一码+第二码", true, true},  {"[第一类]第一码+第二码", false, false},
+        {"[第一生类别]第一码", true, false}, // a longer bracket
+    };
+    for (const LineSource source : {LineSource::TypedEntry, LineSource::Import})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.line) + (source == LineSource::Import ? " import" : " typed"));
+            TempDir caseDir;
+            Store book = Store::open(caseDir.path());
+            bool flag = c.carried;
+            if (source == LineSource::TypedEntry)
+                ASSERT_TRUE(addTypedFormula(book.db(), 1, c.line, flag).stored);
+            else
+                ASSERT_EQ(importFormulaText(book.db(), caseDir.path(), c.line, 1, flag).stored, 1);
+            const auto stored = loadFormulas(book.db(), 1);
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored[0].kill, c.storedKill);
+            EXPECT_EQ(flag, c.carried) << "a bracket line leaves the carried sense alone";
+        }
+    // In a file, a bracket line after another takes the sense of the last suffix line.
+    const ImportReport report =
+        importFormulaText(store.db(), dir.path(), "第一码=下期生第一\n[第一杀]第二码\n[第一类]第三码\n", 1, killFlag);
+    ASSERT_EQ(report.stored, 3);
+    const auto one = rows(1);
+    EXPECT_EQ((std::vector<bool>{one[0].kill, one[1].kill, one[2].kill}), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(killFlag);
 }
 
 TEST_F(FormulaEntry, TypedIdxFollowsTheRowCount) {
@@ -98,6 +135,7 @@ const std::string kFixture = "本组公式由《11选5Quillmark》软件搜索�
                              "[第一杀]和数个位+和数\r\n"
                              "第三邻号差*2=下期生第二\r\n"
                              "[第二杀]第二码+上期号\r\n"
+                             "[第二类]第二码+本期号\r\n"
                              "第一尾数+1=下期杀第三\r\n"
                              "第一码*1.5=下期杀第三\r\n"
                              "[第四生]第四码+3\n"
@@ -106,7 +144,7 @@ const std::string kFixture = "本组公式由《11选5Quillmark》软件搜索�
 TEST_F(FormulaEntry, ImportReadsBothFormsNotesTargetsAndRejections) {
     std::ofstream(dir / "book.txt", std::ios::binary) << kFixture;
     const ImportReport report = importFormulaFile(store.db(), dir.path(), dir / "book.txt", 1, killFlag);
-    EXPECT_EQ(report.stored, 6);
+    EXPECT_EQ(report.stored, 7);
     EXPECT_EQ(report.rejected, (std::vector<std::string>{"L1尾数+1", "L1A*1.5"}));
     EXPECT_EQ(fileText(dir / "无法识别公式.txt"), "L1尾数+1\r\nL1A*1.5\r\n");
 
@@ -117,12 +155,13 @@ TEST_F(FormulaEntry, ImportReadsBothFormsNotesTargetsAndRejections) {
     EXPECT_EQ(one[1].gongshi, "L2L+L1L");
     EXPECT_TRUE(one[1].kill);
     const auto two = rows(2);
-    ASSERT_EQ(two.size(), 2u);
+    ASSERT_EQ(two.size(), 3u);
     EXPECT_EQ(two[0].gongshi, "L3Q*2");
     EXPECT_FALSE(two[0].kill);
-    EXPECT_FALSE(two[1].kill); // bracket form keeps the sense of the line before
+    EXPECT_TRUE(two[1].kill);  // the bracket's 杀, whatever the line before
+    EXPECT_FALSE(two[2].kill); // no sense in the bracket: the last suffix line's, not the bracket's before
     ASSERT_EQ(rows(4).size(), 1u);
-    EXPECT_TRUE(rows(4)[0].kill); // the bracket's 生 is not read: the sense of the line before stays
+    EXPECT_FALSE(rows(4)[0].kill); // the bracket's 生
     for (int p = 1; p <= 5; ++p) {
         int expected = 1;
         for (const FormulaRecord& r : rows(p))

@@ -50,15 +50,22 @@ TEST(Notation, LinesTakenApartTranslatedAndChecked) {
         // Replace-all: every occurrence of a name, and trimming of the line and the expression.
         {kTyped, "  第一码 + 第一码 *第一码 =下期杀第四  ", "L1A + L1A *L1A", true, "第四", true},
         // Bracket form: typed entry finds "]" at character 5, 6 or 7, else takes 8 characters.
-        {kTyped, "[第一杀]第一码+第二大小", "L1A+L2B", std::nullopt, "第一", true},
-        {kTyped, "[第二杀类]第一码", "L1A", std::nullopt, "第二", true},
-        {kTyped, "[第一杀类别]第一码", "L1A", std::nullopt, "第一", true},
-        {kTyped, "[第一杀类别码]L1A", "L1A", std::nullopt, "第一", true},
+        // The bracket's 杀 or 生 is the sense; a bracket with neither has none.
+        {kTyped, "[第一杀]第一码+第二大小", "L1A+L2B", true, "第一", true},
+        {kTyped, "[第二杀类]第一码", "L1A", true, "第二", true},
+        {kTyped, "[第一杀类别]第一码", "L1A", true, "第一", true},
+        {kTyped, "[第一杀类别码]L1A", "L1A", true, "第一", true},
+        {kTyped, "[第一生]第一码+第二大小", "L1A+L2B", false, "第一", true},
+        {kTyped, "[第三类]第一码", "L1A", std::nullopt, "第三", true},
         // The import looks at characters 4, 5 and 6 and otherwise takes 7.
-        {kImport, "[第一杀]第一码+第二大小", "L1A+L2B", std::nullopt, "第一", true},
-        {kImport, "[一杀]第一码", "L1A", std::nullopt, "一杀", true},
-        {kImport, "[第一杀类别]第一码", "L1A", std::nullopt, "第一", true},
-        {kImport, "[第一杀类别码]第一码", "]L1A", std::nullopt, "第一", false},
+        {kImport, "[第一杀]第一码+第二大小", "L1A+L2B", true, "第一", true},
+        {kImport, "[一杀]第一码", "L1A", true, "一杀", true},
+        {kImport, "[第一杀类别]第一码", "L1A", true, "第一", true},
+        {kImport, "[第一杀类别码]第一码", "]L1A", true, "第一", false},
+        {kImport, "[第二生]第一码", "L1A", false, "第二", true},
+        {kImport, "[第二类]第一码", "L1A", std::nullopt, "第二", true},
+        // Only the bracket is read for the sense, not the expression after it.
+        {kImport, "[第二]第一码+生", "L1A+生", std::nullopt, "第二", false},
         // The import drops a run note and the blanks before it.
         {kImport, "第一码+第二码=下期杀第一　　连准：3期", "L1A+L2A", true, "第一", true},
     };
@@ -69,7 +76,7 @@ TEST(Notation, LinesTakenApartTranslatedAndChecked) {
         EXPECT_EQ(stored, c.gongshi) << c.line;
         EXPECT_EQ(parts->kill, c.kill) << c.line;
         EXPECT_EQ(parts->ordinal, c.ordinal) << c.line;
-        EXPECT_EQ(parts->suffixForm, c.kill.has_value()) << c.line;
+        EXPECT_EQ(parts->suffixForm, std::string_view(c.line).find("下期") != std::string_view::npos) << c.line;
         EXPECT_EQ(passesCharacterCheck(stored), c.valid) << c.line;
     }
 }

@@ -80,17 +80,21 @@ TEST_F(FormulaCommandsTest, TypedEntryStoresInTheSelectedPositionWithTheSenseRul
         const char* title; // the message shown, or null when the formula is stored
         const char* message;
         bool storedKill; // sense of the stored row
+        bool flag;       // the kill flag afterwards
     };
     const Step steps[] = {
-        {nullptr, "", "添加公式失败", "请在左边文本框输入需要添加的公式", false},
-        {nullptr, "  　", "添加公式失败", "请在左边文本框输入需要添加的公式", false},
+        {nullptr, "", "添加公式失败", "请在左边文本框输入需要添加的公式", false, true},
+        {nullptr, "  　", "添加公式失败", "请在左边文本框输入需要添加的公式", false, true},
         // 生 after 下期 keeps and sets the flag; the ordinal in the line does not choose the table.
-        {nullptr, "第一码+第二码=下期生第三", nullptr, nullptr, false},
-        // A bracket line takes the sense of the flag: still keep.
-        {nullptr, "[第二杀]第三平方*2", nullptr, nullptr, false},
-        {nullptr, "下期杀第一", "无法识别公式", "公式文本文件中含有无法识别公式，无法添加到软件", false},
-        {nullptr, "第一尾数+1=下期杀第一", "无法识别公式", "公式文本文件中含有无法识别公式，无法添加到软件", false},
-        {"Option2_0", "[第二生]第三码", nullptr, nullptr, true},
+        {nullptr, "第一码+第二码=下期生第三", nullptr, nullptr, false, false},
+        // A bracket line without 杀 or 生 takes the sense of the flag: still keep.
+        {nullptr, "[第二类]第三平方*2", nullptr, nullptr, false, false},
+        {nullptr, "下期杀第一", "无法识别公式", "公式文本文件中含有无法识别公式，无法添加到软件", false, false},
+        {nullptr, "第一尾数+1=下期杀第一", "无法识别公式", "公式文本文件中含有无法识别公式，无法添加到软件", false,
+         false},
+        // The bracket's own sense decides and leaves the flag as the options show it.
+        {"Option2_0", "[第二生]第三码", nullptr, nullptr, false, true},
+        {"Option2_1", "[第二杀]第三码+1", nullptr, nullptr, true, false},
     };
     std::size_t stored = 0;
     for (const Step& s : steps) {
@@ -114,8 +118,8 @@ TEST_F(FormulaCommandsTest, TypedEntryStoresInTheSelectedPositionWithTheSenseRul
         EXPECT_EQ(rows.back().kill, s.storedKill);
         EXPECT_EQ(rows.back().idx, static_cast<int>(stored));
         EXPECT_EQ(rows.back().gongshiCN, s.text);
-        EXPECT_EQ(window->killFlag(), s.storedKill);
-        EXPECT_EQ(find<QRadioButton>("Option2_0")->isChecked(), s.storedKill) << "options follow the flag";
+        EXPECT_EQ(window->killFlag(), s.flag);
+        EXPECT_EQ(find<QRadioButton>("Option2_0")->isChecked(), s.flag) << "options follow the flag";
         EXPECT_TRUE(input->text().isEmpty());
         // The new formula is listed, selected, evaluated and the current row.
         ASSERT_EQ(window->formulaList().rowCount(), static_cast<int>(stored));
@@ -136,6 +140,7 @@ TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
     const std::filesystem::path file = dir / "公式文本" / "新公式.TXT";
     writeFileText(file, "第一码+第二码=下期生第二\r\n"
                         "[第二杀]第三码+1\r\n"
+                        "[第二类]第三码+2\r\n"
                         "第一尾数+第二码=下期杀第三\r\n"
                         "第四码*2=下期杀第三　　连准：3期\r\n");
     FileDialog::setNextAnswer(QString::fromStdString(file.string()));
@@ -147,9 +152,10 @@ TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
     EXPECT_EQ(FileDialog::asked()[0].filter, "Text(*.txt)");
 
     const auto two = table(2);
-    ASSERT_EQ(two.size(), 2u);
+    ASSERT_EQ(two.size(), 3u);
     EXPECT_FALSE(two[0].kill);
-    EXPECT_FALSE(two[1].kill) << "a bracket line carries the sense of the line before";
+    EXPECT_TRUE(two[1].kill) << "the bracket's own sense";
+    EXPECT_FALSE(two[2].kill) << "a bracket without one carries the sense of the last suffix line";
     ASSERT_EQ(table(3).size(), 1u);
     EXPECT_EQ(table(3)[0].gongshiCN, "第四码*2=下期杀第三");
     EXPECT_TRUE(window->killFlag());

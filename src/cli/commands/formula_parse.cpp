@@ -16,7 +16,8 @@ void runFormulaParse(Context& context) {
     const std::string gongshi = translateExpression(parts->expression);
     CsvWriter csv(context.out);
     csv.row({"gongshi", "kill", "ordinal", "valid"});
-    // A bracket-form line has no sense of its own: it takes the current one, which starts as kill.
+    // A bracket without 杀 or 生 has no sense of its own: it takes the current one, which starts as
+    // kill.
     csv.field(gongshi).field(parts->kill.value_or(true)).field(parts->ordinal).field(passesCharacterCheck(gongshi));
     csv.endRow();
 }

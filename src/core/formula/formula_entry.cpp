@@ -30,6 +30,12 @@ int nextTypedIdx(Database& db, int position) {
     return rows + 1;
 }
 
+// Only a suffix-form line sets the sense carried to later bracket lines. A bracket's own 杀 or
+// 生 applies to its line alone, so a bracket line never changes how the ones after it read.
+bool setsCarriedSense(const FormulaLine& line) {
+    return line.suffixForm && line.kill.has_value();
+}
+
 void writeRejectedFile(const std::filesystem::path& path, const std::vector<std::string>& rejected) {
     std::string text;
     for (const std::string& line : rejected)
@@ -60,7 +66,7 @@ ImportReport importLines(Database& db, const std::filesystem::path& dataDir, con
             report.rejected.push_back(trimmed);
             continue;
         }
-        if (line->kill) {
+        if (setsCarriedSense(*line)) {
             kill = *line->kill;
             killFlag = kill;
         }
@@ -79,7 +85,7 @@ ImportReport importLines(Database& db, const std::filesystem::path& dataDir, con
         FormulaRecord record;
         record.gongshi = stored;
         record.gongshiCN = line->chinese;
-        record.kill = kill;
+        record.kill = line->kill.value_or(kill);
         insertFormula(db, target, record);
         toNumber.insert(target);
         ++report.stored;
@@ -107,13 +113,13 @@ TypedEntryResult addTypedFormula(Database& db, int position, std::string_view te
     if (stored.empty() || !compiled.ok())
         return {std::nullopt, std::nullopt, unreadable};
 
-    if (line->kill)
+    if (setsCarriedSense(*line))
         killFlag = *line->kill;
     FormulaRecord record;
     record.idx = nextTypedIdx(db, position);
     record.gongshi = stored;
     record.gongshiCN = chinese;
-    record.kill = killFlag;
+    record.kill = line->kill.value_or(killFlag);
     record.rowId = insertFormula(db, position, record);
     return {record, std::move(compiled.program), std::nullopt};
 }

@@ -33,9 +33,9 @@ struct TypedEntryResult {
 };
 
 // Adds a typed line to the table of position. A suffix-form line carries its own sense and sets
-// killFlag to it; a bracket-form line takes its sense from killFlag. The position written in the
-// line is not used. A line that cannot be taken apart or whose stored form does not compile is
-// refused and nothing changes.
+// killFlag to it; a bracket-form line takes the 杀 or 生 of its bracket, else killFlag, and leaves
+// killFlag as it is. The position written in the line is not used. A line that cannot be taken apart or whose stored
+// form does not compile is refused and nothing changes.
 TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag);
 
 struct ImportReport {
@@ -53,7 +53,7 @@ using RebuildHook = std::function<void(std::string_view step)>;
 // line is appended. Every table given rows, and the current one, ends numbered 1..n in list
 // order, the appended rows after the formulas listed before. Rejected lines are written to
 // dataDir/无法识别公式.txt, which is always rewritten. killFlag is the sense of bracket-form lines
-// and follows every suffix-form line.
+// whose bracket holds neither 杀 nor 生, and follows every suffix-form line.
 ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
 

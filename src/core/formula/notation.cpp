@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::u32string_view kNextPeriod = U"下期";
 constexpr char32_t kKillSign = U'杀';
+constexpr std::u32string_view kSenseSigns = U"杀生"; // kill, keep
 constexpr char32_t kOrdinalSign = U'第';
 constexpr char32_t kClosingBracket = U']';
 constexpr std::string_view kRunNote = "连准";
@@ -85,6 +86,11 @@ std::optional<FormulaLine> splitBracketForm(std::u32string_view line, LineSource
     parts.suffixForm = false;
     parts.expression = encodeUtf8(trimBlanks(line.substr(bracketLength)));
     parts.ordinal = encodeUtf8(characters(line, 1, 2));
+    // The bracket's own 杀 or 生 (the first of them) is the line's sense, so that "[第一生]A+B"
+    // stays a keep formula whatever sense is current; a bracket with neither writes none.
+    const std::u32string_view bracket = line.substr(0, bracketLength);
+    if (const std::size_t sign = bracket.find_first_of(kSenseSigns); sign != bracket.npos)
+        parts.kill = bracket[sign] == kKillSign;
     return parts;
 }
 

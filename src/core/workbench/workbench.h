@@ -139,7 +139,8 @@ public:
     int position() const { return position_; }
     // Makes position current and lists its formulas, every one selected.
     void setPosition(int position);
-    // The sense of bracket-form lines; a suffix-form line entered or read sets it.
+    // The sense of bracket-form lines whose bracket holds neither 杀 nor 生; a suffix-form line
+    // entered or read sets it.
     bool killFlag() const { return killFlag_; }
     void setKillFlag(bool kill) { killFlag_ = kill; }
     // A typed line into the current table; the list is rebuilt when it was stored.
