@@ -35,9 +35,7 @@ std::filesystem::path writeCategoryExport(Store& store, const HistoryHandle& his
             lines.insert(lines.end(), category.begin(), category.end());
         }
     }
-    // An empty history has no next period yet: the export is named after the first one.
-    const std::int32_t next = QihaoXianshi(store.history()).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
-    return writeFormulaExport(store.dataDir(), next, lines);
+    return writeFormulaExport(store.dataDir(), exportPeriod(store.history()), lines);
 }
 
 } // namespace kestrel

@@ -17,6 +17,10 @@ std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& histor
     return p;
 }
 
+std::int32_t exportPeriod(const std::vector<DrawRecord>& history) {
+    return QihaoXianshi(history).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
+}
+
 std::optional<DrawDate> nextDrawDate(const std::vector<DrawRecord>& history) {
     if (history.empty() || !isCalendarDate(drawDate(history.back())))
         return std::nullopt;

@@ -25,4 +25,8 @@ std::optional<DrawDate> nextDrawDate(const std::vector<DrawRecord>& history);
 // The initial text of the period fields before any draw is stored.
 inline constexpr std::int32_t kFirstPeriod = 2007001;
 
+// The period the Chinese exports are named after: the next one, or kFirstPeriod while no draw
+// is stored.
+std::int32_t exportPeriod(const std::vector<DrawRecord>& history);
+
 } // namespace kestrel
