@@ -196,7 +196,9 @@ public:
     // Writes results into the tables their positions name, all in one transaction: each table a
     // run of results touches is rebuilt without duplicates and renumbered. Every result keeps
     // its own sense. Throws StoreError with the message to show; then nothing is written.
-    void writeSearchResults(std::span<const SearchResult> results, ResultWrite write, ResultPath path);
+    // Replace compacts when it deleted any formula; a failed compaction comes back in the
+    // outcome (deleted: the formulas Replace removed).
+    DeletionOutcome writeSearchResults(std::span<const SearchResult> results, ResultWrite write, ResultPath path);
     // "公式中文导出" of the search window's list: data directory + next period + "期11选5公式.txt"
     // with its separator lines; returns the path. Throws std::runtime_error when not written.
     std::filesystem::path exportSearchList(std::span<const std::string> chineseLines);
