@@ -36,8 +36,8 @@ std::string searchExportText(std::span<const std::string> chineseLines);
 // next period + "期11选5公式.txt"
 std::string formulaExportFileName(std::int32_t nextPeriod);
 
-// Write an export into dataDir under the next period's name (replacing an older file); return
-// its path. Throw std::runtime_error when the file cannot be written.
+// Each writes its export into dataDir under the next period's name (replacing an older file) and
+// returns its path. Throws std::runtime_error when the file cannot be written.
 std::filesystem::path writeFormulaExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
                                          std::span<const ExportLine> lines);
 std::filesystem::path writeSearchExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
