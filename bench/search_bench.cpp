@@ -13,19 +13,10 @@
 
 #include <benchmark/benchmark.h>
 #include <future>
-#include <map>
 #include <memory>
 
 namespace kestrel {
 namespace {
-
-const std::vector<DrawRecord>& draws(int periods) {
-    static std::map<int, std::vector<DrawRecord>> cache;
-    auto& d = cache[periods];
-    if (d.empty())
-        d = test::HistoryBuilder().addRandom(periods, 1).records();
-    return d;
-}
 
 SearchSpec benchSpec() {
     SearchSpec spec;
@@ -40,7 +31,7 @@ SearchSpec benchSpec() {
 // Runs the search as the window does, as a job on the pool: with one thread that thread does all
 // the work, with n threads the job's thread and n - 1 helpers.
 void BM_Engine(benchmark::State& state) {
-    const HistoryHandle history = HistorySnapshot::build(draws(static_cast<int>(state.range(0))));
+    const HistoryHandle history = HistorySnapshot::build(test::randomDraws(static_cast<int>(state.range(0))));
     const int threads = state.range(1) == 0 ? WorkerPool::defaultThreadCount() : static_cast<int>(state.range(1));
     WorkerPool pool(threads);
     const SearchSpec spec = benchSpec();
@@ -63,7 +54,7 @@ void BM_Engine(benchmark::State& state) {
 class DatabaseWay {
 public:
     explicit DatabaseWay(int periods) : store_(Store::open(dir_.path())) {
-        store_.appendDraws(draws(periods));
+        store_.appendDraws(test::randomDraws(periods));
         walk_ = std::make_unique<Statement>(store_.db().prepare("UPDATE Lishi SET PreCanshu = ?1 WHERE rowid = ?2"));
     }
 

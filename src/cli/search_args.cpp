@@ -2,6 +2,7 @@
 
 #include "cli/command.h"
 #include "core/evaluate/selection_filter.h"
+#include "core/workbench/workbench.h"
 
 #include <limits>
 #include <random>
@@ -49,6 +50,27 @@ std::uint64_t seedOption(Args& args) {
 
 int threadsOption(Args& args) {
     return args.intOption("--threads", 0, 1, 256);
+}
+
+SearchOptions searchOptions(Args& args) {
+    SearchOptions options;
+    options.category = categoryOptions(args);
+    options.shape = shapeOptions(args);
+    options.seed = seedOption(args);
+    options.threads = threadsOption(args);
+    return options;
+}
+
+SearchSpec searchSpec(const SearchOptions& options, Workbench& workbench) {
+    const auto [position, kill] = options.category;
+    const SearchParameters parameters = workbench.searchParameters();
+    SearchSpec spec;
+    spec.category = options.category;
+    spec.shape = {options.shape.operands.value_or(parameters.operandCount(position)), options.shape.fixedConstant};
+    spec.bounds = parameters.bounds(position, kill);
+    spec.statistics = workbench.searchStatistics();
+    spec.seed = options.seed;
+    return spec;
 }
 
 } // namespace kestrel::cli

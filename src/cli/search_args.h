@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace kestrel {
+class Workbench;
+}
+
 namespace kestrel::cli {
 
 // --position P and one of --kill / --keep, both required.
@@ -26,5 +30,18 @@ std::uint64_t seedOption(Args& args);
 
 // [--threads T]: 0 (one per core) when absent.
 int threadsOption(Args& args);
+
+// Everything above, read before the workbench is made.
+struct SearchOptions {
+    Category category;
+    ShapeOptions shape;
+    std::uint64_t seed = 0;
+    int threads = 0;
+};
+SearchOptions searchOptions(Args& args);
+
+// The search of those options with the stored parameters of its category: its bounds, and its
+// operand count unless one was given; the statistics as the workbench's settings say.
+SearchSpec searchSpec(const SearchOptions& options, Workbench& workbench);
 
 } // namespace kestrel::cli

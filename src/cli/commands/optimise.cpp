@@ -34,24 +34,19 @@ std::string runBoundText(float bound) {
 
 void runOptimise(Context& context) {
     Args& args = context.args;
-    SearchSpec spec;
-    spec.category = categoryOptions(args);
-    const ShapeOptions shape = shapeOptions(args);
+    const SearchOptions options = searchOptions(args);
     const int samples = samplesOption(args);
-    spec.seed = seedOption(args);
     const bool save = args.flag("--save");
-    context.threads = threadsOption(args);
     args.finish(0, 0);
 
+    context.threads = options.threads;
     Workbench& workbench = context.workbench();
-    const auto [position, kill] = spec.category;
-    SearchParameters parameters = workbench.searchParameters();
-    spec.shape = {shape.operands.value_or(parameters.operandCount(position)), shape.fixedConstant};
-    spec.statistics = workbench.searchStatistics();
-    const SearchBounds bounds = workbench.sampleNow(spec, samples).applyTo(parameters.bounds(position, kill));
+    const SearchSpec spec = searchSpec(options, workbench);
+    const SearchBounds bounds = workbench.sampleNow(spec, samples).applyTo(spec.bounds);
     if (save) {
-        parameters.saveBounds(position, kill, bounds);
-        parameters.saveOperandCount(position, spec.shape.operandCount);
+        SearchParameters parameters = workbench.searchParameters();
+        parameters.saveBounds(spec.category.position, spec.category.kill, bounds);
+        parameters.saveOperandCount(spec.category.position, spec.shape.operandCount);
     }
 
     CsvWriter csv(context.out);

@@ -71,9 +71,7 @@ TextForm formOption(Args& args) {
 
 void runSearch(Context& context) {
     Args& args = context.args;
-    SearchSpec spec;
-    spec.category = categoryOptions(args);
-    const ShapeOptions shape = shapeOptions(args);
+    const SearchOptions options = searchOptions(args);
     const std::optional<std::string> boundsText = args.option("--bounds");
     SearchLimits limits;
     if (const int count = args.intOption("--count", 0, 1, kMaxSearchResults); count > 0)
@@ -86,17 +84,15 @@ void runSearch(Context& context) {
     }
     if (!limits.acceptTarget && !limits.maxCandidates)
         throw UsageError("需要 --count 或 --max-candidates：命令行中的搜索必须有结束的条件");
-    spec.form = formOption(args);
-    spec.seed = seedOption(args);
-    context.threads = threadsOption(args);
+    const TextForm form = formOption(args);
     args.finish(0, 0);
 
+    context.threads = options.threads;
     Workbench& workbench = context.workbench();
-    const Category category = spec.category;
-    SearchParameters parameters = workbench.searchParameters();
-    spec.bounds = boundsText ? boundsOption(*boundsText) : parameters.bounds(category.position, category.kill);
-    spec.shape = {shape.operands.value_or(parameters.operandCount(category.position)), shape.fixedConstant};
-    spec.statistics = workbench.searchStatistics();
+    SearchSpec spec = searchSpec(options, workbench);
+    if (boundsText)
+        spec.bounds = boundsOption(*boundsText);
+    spec.form = form;
 
     CsvWriter csv(context.out);
     csv.row({"gongshiCN", "gongshi", "rate", "max_wrong", "max_right", "last_wrong", "last_right"});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 namespace kestrel {
@@ -24,7 +25,26 @@ constexpr std::int16_t kNoDrawn = std::numeric_limits<std::int16_t>::min();
 // has no number) or v - 1 may overflow.
 constexpr std::int64_t kLargestExactSum = std::numeric_limits<std::int32_t>::max() - 1;
 
-using NarrowColumn = const std::uint16_t*;
+using Column = const std::uint16_t* __restrict;
+
+// sum = a + b + c + d, and sum += a + b + c + d, over whole chunks: four columns a pass keeps the
+// traffic through sum low, and a pass per call keeps the loops simple enough that the compiler
+// vectorises them at any optimisation level. Unused places get a column of zeros.
+template <typename Lane>
+[[gnu::always_inline]] inline void setLanes(Lane* __restrict sum, std::size_t rows, Column a, Column b, Column c,
+                                            Column d) {
+    for (std::size_t base = 0; base < rows; base += kChunk)
+        for (std::size_t i = 0; i < kChunk; ++i)
+            sum[base + i] = static_cast<Lane>(Lane{a[base + i]} + b[base + i] + c[base + i] + d[base + i]);
+}
+
+template <typename Lane>
+[[gnu::always_inline]] inline void addLanes(Lane* __restrict sum, std::size_t rows, Column a, Column b, Column c,
+                                            Column d) {
+    for (std::size_t base = 0; base < rows; base += kChunk)
+        for (std::size_t i = 0; i < kChunk; ++i)
+            sum[base + i] = static_cast<Lane>(sum[base + i] + a[base + i] + b[base + i] + c[base + i] + d[base + i]);
+}
 
 // Marks rows [0, rows) from the columns' sum x in Lane-wide lanes. The value is v = x + c and its
 // number ((v - 1) MOD 15) + 1 with the remainder taking the dividend's sign: with
@@ -33,24 +53,13 @@ using NarrowColumn = const std::uint16_t*;
 // for any other r. The caller picks Lane so that x + 14 never wraps; a row is right when its
 // number and the next row's drawn number are equal, flipped for a kill.
 template <typename Lane>
-[[gnu::always_inline]] inline void markSums(const NarrowColumn* columns, std::size_t count, std::size_t rows,
-                                            Lane offset, Lane threshold, const std::int16_t* __restrict nextDrawn,
-                                            std::uint8_t* __restrict marks, std::uint8_t flip) {
+[[gnu::always_inline]] inline void markLanes(const Lane* __restrict sum, std::size_t rows, Lane offset, Lane threshold,
+                                             const std::int16_t* __restrict nextDrawn, std::uint8_t* __restrict marks,
+                                             std::uint8_t flip) {
     using Signed = std::make_signed_t<Lane>;
     for (std::size_t base = 0; base < rows; base += kChunk) {
-        alignas(kCacheLine) Lane sum[kChunk];
-        {
-            const std::uint16_t* __restrict a = columns[0] + base;
-            for (std::size_t i = 0; i < kChunk; ++i)
-                sum[i] = a[i];
-        }
-        for (std::size_t k = 1; k < count; ++k) {
-            const std::uint16_t* __restrict a = columns[k] + base;
-            for (std::size_t i = 0; i < kChunk; ++i)
-                sum[i] = static_cast<Lane>(sum[i] + a[i]);
-        }
         for (std::size_t i = 0; i < kChunk; ++i) {
-            const Lane x = sum[i];
+            const Lane x = sum[base + i];
             const auto r = static_cast<Lane>(static_cast<Lane>(x + offset) % Lane{kNumbersPerDraw});
             const Lane number = x >= threshold ? static_cast<Lane>(r + 1)
                                 : r == 0       ? Lane{1}
@@ -63,24 +72,49 @@ template <typename Lane>
     }
 }
 
-KESTREL_BATCH_KERNEL void markSums16(const NarrowColumn* columns, std::size_t count, std::size_t rows,
-                                     std::uint16_t offset, std::uint16_t threshold,
-                                     const std::int16_t* __restrict nextDrawn, std::uint8_t* __restrict marks,
-                                     std::uint8_t flip) {
-    markSums<std::uint16_t>(columns, count, rows, offset, threshold, nextDrawn, marks, flip);
+KESTREL_BATCH_KERNEL void setSums(std::uint16_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
+                                  Column d) {
+    setLanes(sum, rows, a, b, c, d);
 }
-
-KESTREL_BATCH_KERNEL void markSums32(const NarrowColumn* columns, std::size_t count, std::size_t rows,
-                                     std::uint32_t offset, std::uint32_t threshold,
-                                     const std::int16_t* __restrict nextDrawn, std::uint8_t* __restrict marks,
-                                     std::uint8_t flip) {
-    markSums<std::uint32_t>(columns, count, rows, offset, threshold, nextDrawn, marks, flip);
+KESTREL_BATCH_KERNEL void addSums(std::uint16_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
+                                  Column d) {
+    addLanes(sum, rows, a, b, c, d);
+}
+KESTREL_BATCH_KERNEL void setSums(std::uint32_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
+                                  Column d) {
+    setLanes(sum, rows, a, b, c, d);
+}
+KESTREL_BATCH_KERNEL void addSums(std::uint32_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
+                                  Column d) {
+    addLanes(sum, rows, a, b, c, d);
+}
+KESTREL_BATCH_KERNEL void markSums(const std::uint16_t* __restrict sum, std::size_t rows, std::uint16_t offset,
+                                   std::uint16_t threshold, const std::int16_t* __restrict nextDrawn,
+                                   std::uint8_t* __restrict marks, std::uint8_t flip) {
+    markLanes(sum, rows, offset, threshold, nextDrawn, marks, flip);
+}
+KESTREL_BATCH_KERNEL void markSums(const std::uint32_t* __restrict sum, std::size_t rows, std::uint32_t offset,
+                                   std::uint32_t threshold, const std::int16_t* __restrict nextDrawn,
+                                   std::uint8_t* __restrict marks, std::uint8_t flip) {
+    markLanes(sum, rows, offset, threshold, nextDrawn, marks, flip);
 }
 
 // 1 - c clamped into the lane: a threshold at or below 0 holds for every sum, one at the lane's
 // top for none (no sum reaches it).
 template <typename Lane> Lane thresholdOf(std::int64_t constant) {
     return static_cast<Lane>(std::clamp<std::int64_t>(1 - constant, 0, std::numeric_limits<Lane>::max()));
+}
+
+// The marks of rows [0, rows) of columns + constant, summed in Lane-wide lanes into sum.
+template <typename Lane>
+void markInLanes(std::span<const std::uint16_t* const> columns, const std::uint16_t* zeros, Lane* sum, std::size_t rows,
+                 std::int64_t constant, const std::int16_t* nextDrawn, std::uint8_t* marks, std::uint8_t flip) {
+    const auto column = [&](std::size_t k) { return k < columns.size() ? columns[k] : zeros; };
+    setSums(sum, rows, column(0), column(1), column(2), column(3));
+    for (std::size_t k = 4; k < columns.size(); k += 4)
+        addSums(sum, rows, column(k), column(k + 1), column(k + 2), column(k + 3));
+    const std::int64_t offset = ((constant - 1) % kNumbersPerDraw + kNumbersPerDraw) % kNumbersPerDraw;
+    markSums(sum, rows, static_cast<Lane>(offset), thresholdOf<Lane>(constant), nextDrawn, marks, flip);
 }
 
 } // namespace
@@ -104,6 +138,9 @@ CandidateScorer::CandidateScorer(const HistorySnapshot& history, Category catego
         nextDrawn_[j] = fits ? static_cast<std::int16_t>(drawn[next]) : kNoDrawn;
     }
     marks_ = AlignedBuffer<std::uint8_t>(rows_);
+    sums16_ = AlignedBuffer<std::uint16_t>(rows_);
+    sums32_ = AlignedBuffer<std::uint32_t>(rows_);
+    zeros_ = AlignedBuffer<std::uint16_t>(rows_);
 }
 
 FormulaScore CandidateScorer::score(const Candidate& candidate) {
@@ -120,17 +157,13 @@ FormulaScore CandidateScorer::score(const Candidate& candidate) {
         sumBound += history_.largestMagnitude(candidate.operands[k]);
     }
     const auto flip = static_cast<std::uint8_t>(category_.kill ? 1 : 0);
-    if (!narrow || sumBound + std::llabs(c) >= kLargestExactSum) {
+    const std::span<const std::uint16_t* const> columns(columns_.data(), count);
+    if (!narrow || sumBound + std::llabs(c) >= kLargestExactSum)
         markSlowly(candidate);
-    } else {
-        const std::int64_t offset = ((c - 1) % kNumbersPerDraw + kNumbersPerDraw) % kNumbersPerDraw;
-        if (sumBound + kNumbersPerDraw <= std::numeric_limits<std::uint16_t>::max())
-            markSums16(columns_.data(), count, rows_, static_cast<std::uint16_t>(offset), thresholdOf<std::uint16_t>(c),
-                       nextDrawn_.data(), marks_.data(), flip);
-        else
-            markSums32(columns_.data(), count, rows_, static_cast<std::uint32_t>(offset), thresholdOf<std::uint32_t>(c),
-                       nextDrawn_.data(), marks_.data(), flip);
-    }
+    else if (sumBound + kNumbersPerDraw <= std::numeric_limits<std::uint16_t>::max())
+        markInLanes(columns, zeros_.data(), sums16_.data(), rows_, c, nextDrawn_.data(), marks_.data(), flip);
+    else
+        markInLanes(columns, zeros_.data(), sums32_.data(), rows_, c, nextDrawn_.data(), marks_.data(), flip);
     bits_.assign({marks_.data() + markOffset_, static_cast<std::size_t>(window_.count)});
     return scoreMarks(bits_, weighted_).score;
 }

@@ -46,6 +46,9 @@ private:
     std::size_t markOffset_ = 0;
     AlignedBuffer<std::int16_t> nextDrawn_; // the number drawn in the row after each computed row
     AlignedBuffer<std::uint8_t> marks_;     // of the row after each computed row
+    AlignedBuffer<std::uint16_t> sums16_;   // the sums of the columns, in the lanes they fit
+    AlignedBuffer<std::uint32_t> sums32_;
+    AlignedBuffer<std::uint16_t> zeros_; // a column of zeros for unused kernel inputs
     std::array<const std::uint16_t*, kMaxOperandCount> columns_{};
     MarkBits bits_;
 };
