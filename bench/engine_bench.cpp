@@ -12,7 +12,6 @@
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,17 +40,9 @@ FormulaTask fullTask() {
     return task;
 }
 
-const std::vector<DrawRecord>& draws(int periods) {
-    static std::map<int, std::vector<DrawRecord>> cache;
-    auto& d = cache[periods];
-    if (d.empty())
-        d = test::HistoryBuilder().addRandom(periods, 1).records();
-    return d;
-}
-
 void runEngine(benchmark::State& state, Shape shape, int formulaCount, const FormulaTask& task = fullTask()) {
     const int periods = static_cast<int>(state.range(0));
-    const HistoryHandle history = HistorySnapshot::build(draws(periods));
+    const HistoryHandle history = HistorySnapshot::build(test::randomDraws(periods));
     const std::vector<FormulaRecord> formulas = makeFormulas(shape, formulaCount);
     for (auto _ : state) {
         std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task);
@@ -81,7 +72,7 @@ void BM_EngineDefaultWindow(benchmark::State& state) {
 class SqlReference {
 public:
     explicit SqlReference(int periods) : store_(Store::open(dir_.path())) {
-        store_.appendDraws(draws(periods));
+        store_.appendDraws(test::randomDraws(periods));
         // The way the history is walked to fill PreCanshu, row by row in period order.
         walk_ = std::make_unique<Statement>(store_.db().prepare("UPDATE Lishi SET PreCanshu = ?1 WHERE rowid = ?2"));
     }

@@ -1,6 +1,7 @@
 #include "cli/args.h"
 
 #include "cli/command.h"
+#include "core/game/attributes.h"
 #include "core/history/draw_input.h"
 
 #include <algorithm>
@@ -75,6 +76,13 @@ int Args::intOption(std::string_view name, int fallback, int low, int high) {
         throw UsageError(std::string(name) + " 必须是 " + std::to_string(low) + " 到 " + std::to_string(high) +
                          " 之间的整数");
     return static_cast<int>(*value);
+}
+
+int positionOption(Args& args, bool required) {
+    const int position = args.intOption("--position", 0, 1, kPositionCount);
+    if (position == 0 && required)
+        throw UsageError("缺少 --position");
+    return position;
 }
 
 } // namespace kestrel::cli

@@ -34,6 +34,9 @@ private:
     std::optional<std::vector<std::string>> afterEnd_; // after "--", when it was given
 };
 
+// --position P, 1..5; 0 when absent and not required.
+int positionOption(Args& args, bool required);
+
 // A whole decimal integer, or nothing.
 std::optional<long long> parseInteger(std::string_view text);
 

@@ -36,6 +36,8 @@ struct Context {
     std::ostream& err;
     std::filesystem::path dataDir;
     SettingsStore& settings;
+    // The worker threads of the workbench (0: one per core); read when it is first made.
+    int threads = 0;
     // The session over the data directory's database, opened (created if missing) on first use.
     Workbench& workbench();
 

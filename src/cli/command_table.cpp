@@ -29,6 +29,14 @@ const std::vector<Command>& commands() {
          "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
         {"predict", "--upto P [--period Q] [--method selected|best] [--keep K] [--sort KEYS]",
          "计算下期（或第Q期的下一期）各位置每个号码的杀留Err值，以CSV按排序输出保留/滤杀和计算结果", runPredict},
+        {"search",
+         "--position P (--kill|--keep) [--operands N] [--constant C | --random-constant] [--bounds B0,...,B9] "
+         "[--count N] [--max-candidates M] [--seed S] [--threads T] [--form prefix|suffix]",
+         "随机搜索一类公式，以CSV输出合格公式及其正确率和连对连错（界限和运算元数默认取保存的参数）", runSearch},
+        {"optimise",
+         "--position P (--kill|--keep) --samples N [--operands N] [--constant C | --random-constant] "
+         "[--seed S] [--threads T] [--save]",
+         "抽样候选公式，以CSV输出一类公式建议的10个搜索界限（--save 保存为该类的参数）", runOptimise},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

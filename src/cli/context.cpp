@@ -10,7 +10,7 @@ Context::~Context() = default;
 
 Workbench& Context::workbench() {
     if (!workbench_) {
-        auto workbench = std::make_unique<Workbench>(settings);
+        auto workbench = std::make_unique<Workbench>(settings, threads);
         workbench->open(dataDir);
         workbench_ = std::move(workbench);
     }

@@ -1,5 +1,6 @@
 #include "cli/csv.h"
 
+#include <cstdio>
 #include <ostream>
 
 namespace kestrel::cli {
@@ -14,6 +15,12 @@ std::string csvEscape(std::string_view text) {
         quoted += c;
     }
     return quoted + "\"";
+}
+
+std::string fixedRate(float rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(rate));
+    return text;
 }
 
 CsvWriter& CsvWriter::field(std::string_view text) {

@@ -30,4 +30,7 @@ private:
 
 std::string csvEscape(std::string_view text);
 
+// A correct rate as every verb prints it: four decimals ("93.3333").
+std::string fixedRate(float rate);
+
 } // namespace kestrel::cli

@@ -240,6 +240,129 @@ TEST_F(WorkbenchTest, TheBackgroundEvaluationGivesWhatTheDirectOneGives) {
         EXPECT_EQ(direct[k].computedValue, background[k]) << k;
 }
 
+// Runs what the pool hands back until done() holds.
+void runUntil(QueuedPoster& poster, const std::function<bool()>& done) {
+    for (std::size_t arrived = 1; !done(); ++arrived) {
+        poster.waitFor(arrived);
+        poster.runAll();
+    }
+}
+
+SearchSpec lenientKillSearch(const Workbench& workbench) {
+    SearchSpec spec;
+    spec.category = {1, true};
+    spec.bounds = {90, 100, 0, 32768, 0, 32768, 0, 32768, 0, 32768};
+    spec.statistics = workbench.searchStatistics();
+    spec.seed = 3;
+    return spec;
+}
+
+TEST_F(WorkbenchTest, ABackgroundSearchFindsWhatTheDirectOneFinds) {
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+    const SearchSpec spec = lenientKillSearch(workbench);
+    const SearchLimits limits{0, std::nullopt, 3000};
+    std::vector<std::string> found;
+    std::optional<SearchOutcome> finished;
+    SearchEvents events;
+    events.progress = [&](const SearchProgress& p) {
+        for (const SearchResult& r : p.accepted)
+            found.push_back(r.gongshi);
+    };
+    events.searchFinished = [&](const SearchOutcome& outcome) { finished = outcome; };
+    ASSERT_TRUE(workbench.startSearch(spec, limits, events));
+    EXPECT_TRUE(workbench.searching());
+    EXPECT_FALSE(workbench.startSearch(spec, limits, {})) << "one search at a time";
+    EXPECT_FALSE(workbench.startOptimisation(spec, 20, {}));
+    runUntil(poster, [&] { return finished.has_value(); });
+    EXPECT_FALSE(workbench.searching());
+    EXPECT_EQ(finished->tested, 3000u);
+    EXPECT_TRUE(finished->targetReached);
+
+    std::vector<std::string> direct;
+    workbench.searchNow(spec, limits, [&](const SearchProgress& p) {
+        for (const SearchResult& r : p.accepted)
+            direct.push_back(r.gongshi);
+    });
+    EXPECT_FALSE(direct.empty());
+    EXPECT_EQ(found, direct);
+}
+
+TEST_F(WorkbenchTest, AStoppedSearchStillSaysItEnded) {
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+    std::optional<SearchOutcome> finished;
+    SearchEvents events;
+    events.searchFinished = [&](const SearchOutcome& outcome) { finished = outcome; };
+    ASSERT_TRUE(workbench.startSearch(lenientKillSearch(workbench), {}, events)); // no limit: runs until stopped
+    workbench.stopSearch();
+    runUntil(poster, [&] { return finished.has_value(); });
+    EXPECT_TRUE(finished->stopped);
+    EXPECT_FALSE(workbench.searching());
+}
+
+TEST_F(WorkbenchTest, ClosingTheWorkbenchStopsItsSearch) {
+    QueuedPoster poster;
+    {
+        Workbench other(settings, 2);
+        other.open(dir.path());
+        other.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+        ASSERT_TRUE(other.startSearch(lenientKillSearch(other), {}, {}));
+    } // returns only once the search has stopped; what it posted is never run
+}
+
+TEST_F(WorkbenchTest, ABackgroundSchemeRunTellsEachPosition) {
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+    SchemeSpec scheme;
+    scheme.targets = schemeTargets({"", "2", "", "", ""}, SchemeMode::Add, workbench.formulaCounts());
+    scheme.bounds.fill(lenientKillSearch(workbench).bounds);
+    scheme.statistics = workbench.searchStatistics();
+    std::vector<std::string> told;
+    std::optional<SchemeState> finished;
+    SearchEvents events;
+    events.positionStarted = [&](int p) { told.push_back("start " + std::to_string(p)); };
+    events.positionDone = [&](int p) { told.push_back("done " + std::to_string(p)); };
+    events.progress = [&](const SearchProgress& p) {
+        for (const SearchResult& r : p.accepted)
+            told.push_back("found at " + std::to_string(r.position));
+    };
+    events.schemeFinished = [&](const SchemeState& state) { finished = state; };
+    ASSERT_TRUE(workbench.startScheme(scheme, {}, events));
+    runUntil(poster, [&] { return finished.has_value(); });
+    EXPECT_EQ(finished->position, 6);
+    const std::vector<std::string> expected = {"start 1", "done 1", "start 2", "found at 2", "found at 2", "done 2",
+                                               "start 3", "done 3", "start 4", "done 4",     "start 5",    "done 5"};
+    EXPECT_EQ(told, expected);
+}
+
+TEST_F(WorkbenchTest, TheSearchCountsTheCurrentPeriodWhateverTheSettings) {
+    ASSERT_TRUE(workbench.currentSettings().excludeCurrent);
+    const StatisticsOptions options = workbench.searchStatistics();
+    EXPECT_FALSE(options.excludeCurrent);
+    EXPECT_EQ(options.window, workbench.currentSettings().windowLength());
+    EXPECT_EQ(options.weighted, workbench.currentSettings().weighted);
+    EXPECT_EQ(workbench.formulaCounts(), (std::array<int, 5>{3, 0, 0, 0, 0}));
+}
+
+TEST_F(WorkbenchTest, OptimisingAllPositionsSavesTheBoundsOfOneSense) {
+    workbench.searchParameters().saveOperandCount(2, 5);
+    const std::array<SearchBounds, 5> saved = workbench.optimiseAllPositions(true, 30, 11, 0);
+    const SearchParameters parameters = workbench.searchParameters();
+    for (int p = 1; p <= 5; ++p) {
+        const SearchBounds& bounds = saved[static_cast<std::size_t>(p - 1)];
+        EXPECT_EQ(parameters.bounds(p, true), bounds) << p;
+        EXPECT_EQ(parameters.bounds(p, false), defaultBounds(false)) << p;
+        EXPECT_NE(bounds, defaultBounds(true)) << p;
+        EXPECT_GE(bounds[8], 1.0f);
+        // The bounds not proposed stay as they were.
+        for (const std::size_t kept : {1u, 2u, 5u, 6u, 9u})
+            EXPECT_EQ(bounds[kept], defaultBounds(true)[kept]) << p << " bound " << kept;
+    }
+    EXPECT_EQ(settings.read(kSettingsApplication, "1", "text2"), "8");
+    EXPECT_EQ(settings.read(kSettingsApplication, "2", "text2"), "5");
+}
+
 TEST(DataDirectory, OptionThenEnvironmentThenTheProgramsOwnDirectory) {
     struct Case {
         std::optional<std::string> option;

@@ -3,6 +3,7 @@
 #include "core/store/store.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <random>
 
@@ -32,6 +33,14 @@ HistoryBuilder& HistoryBuilder::addRandom(int count, unsigned seed) {
 
 void HistoryBuilder::storeInto(Store& store) const {
     store.appendDraws(records_);
+}
+
+const std::vector<DrawRecord>& randomDraws(int count) {
+    static std::map<int, std::vector<DrawRecord>> made;
+    std::vector<DrawRecord>& draws = made[count];
+    if (draws.empty())
+        draws = HistoryBuilder().addRandom(count, 1).records();
+    return draws;
 }
 
 } // namespace kestrel::test

@@ -27,4 +27,7 @@ private:
     std::vector<DrawRecord> records_;
 };
 
+// `count` random draws from seed 1, made once per count and kept: the benchmarks' histories.
+const std::vector<DrawRecord>& randomDraws(int count);
+
 } // namespace kestrel::test

@@ -5,8 +5,6 @@
 #include "cli/csv.h"
 #include "core/workbench/workbench.h"
 
-#include <cstdio>
-
 namespace kestrel::cli {
 namespace {
 
@@ -19,19 +17,11 @@ bool eitherFlag(Args& args, std::string_view on, std::string_view off, bool stor
     return setOn || (!setOff && stored);
 }
 
-std::string rateNumber(float rate) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(rate));
-    return text;
-}
-
 } // namespace
 
 void runEval(Context& context) {
     Args& args = context.args;
-    const int position = args.intOption("--position", 0, 1, kPositionCount);
-    if (position == 0)
-        throw UsageError("缺少 --position");
+    const int position = positionOption(args, true);
     Workbench& workbench = context.workbench();
     StatisticsOptions window = statisticsOptions(workbench.currentSettings());
     window.window = args.intOption("--window", window.window, 0, 1'000'000);
@@ -46,7 +36,7 @@ void runEval(Context& context) {
     csv.row({"idx", "value", "rate", "right", "total", "max_wrong", "max_right", "last_wrong", "last_right"});
     for (const EvaluatedFormula& e : evaluated) {
         const Statistics& s = e.result.statistics;
-        csv.field(e.ordinal).field(e.computedValue).field(rateNumber(s.score.rate));
+        csv.field(e.ordinal).field(e.computedValue).field(fixedRate(s.score.rate));
         csv.field(static_cast<long long>(s.rightSum)).field(static_cast<long long>(s.total));
         csv.field(s.score.longestWrong).field(s.score.longestRight).field(s.score.lastWrong).field(s.score.lastRight);
         csv.endRow();

@@ -7,26 +7,13 @@
 #include "core/workbench/workbench.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ostream>
 
 namespace kestrel::cli {
 namespace {
 
-// --position P, 1..5; 0 when absent and not required.
-int positionOption(Args& args, bool required) {
-    const int position = args.intOption("--position", 0, 1, kPositionCount);
-    if (position == 0 && required)
-        throw UsageError("缺少 --position");
-    return position;
-}
-
 std::string rateField(const std::optional<FormulaScore>& score) {
-    if (!score)
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(score->rate));
-    return text;
+    return score ? fixedRate(score->rate) : std::string();
 }
 
 std::string optionalField(const std::optional<FormulaScore>& score, int FormulaScore::*field) {

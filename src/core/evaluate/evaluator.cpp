@@ -1,5 +1,7 @@
 #include "core/evaluate/evaluator.h"
 
+#include "core/evaluate/batch_kernel.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -14,17 +16,7 @@ constexpr auto kBatch = static_cast<std::ptrdiff_t>(kBatchRows);
 // Operands of MOD below this are whole numbers whose quotient and product stay exact.
 constexpr double kExactModulo = 4503599627370496.0; // 2^52
 
-// The kernels below take restrict-qualified arrays of one batch, which lets the compiler
-// vectorise them without run-time overlap checks. On x86-64 they are built for AVX-512 and AVX2
-// as well as for the baseline, and the dynamic loader picks the one the processor runs.
-// A build may define KESTREL_BATCH_KERNEL itself, to check one instruction set on its own.
-#ifndef KESTREL_BATCH_KERNEL
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
-#define KESTREL_BATCH_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define KESTREL_BATCH_KERNEL
-#endif
-#endif
+// The kernels below take restrict-qualified arrays of one batch (see batch_kernel.h).
 
 // Eight lanes as GCC vector types: one register in the AVX-512 clone, two or four narrower ones in
 // the others. The arithmetic on them is written lane by lane as explicit selects, because the

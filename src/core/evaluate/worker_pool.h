@@ -64,6 +64,9 @@ public:
     Ticket begin();
     // Requests stop of the current job; afterwards no generation is current.
     void cancel();
+    // Requests stop of the current job but leaves it current, so that what it still hands back
+    // (its last results, its end) is applied.
+    void requestStop() { source_.request_stop(); }
     bool isCurrent(std::uint64_t generation) const { return current_ && generation == generation_; }
     // The latest generation handed out (0 before the first begin).
     std::uint64_t generation() const { return generation_; }

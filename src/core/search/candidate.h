@@ -31,6 +31,11 @@ int fixedConstantOf(std::string_view text);
 // Candidate k of the run keyed by seed: every operand uniform over the 88 attributes, the
 // constant fixed or uniform over 0..14.
 Candidate makeCandidate(const CandidateShape& shape, std::uint64_t seed, std::uint64_t k);
+// The same into out, reusing its storage: the search's inner loop allocates nothing.
+void makeCandidate(const CandidateShape& shape, std::uint64_t seed, std::uint64_t k, Candidate& out);
+
+// The seed of position p's candidates in a run over several positions keyed by seed.
+std::uint64_t positionSeed(std::uint64_t seed, int position);
 
 // "L1A+L2B+L5C+3"
 std::string codeText(const Candidate& candidate);

@@ -5,14 +5,15 @@
 // current period always counted. A candidate is a sum of small whole columns, so it is
 // evaluated exactly in integers and only over the periods the window reads (and the one before).
 
+#include "core/evaluate/aligned_buffer.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/statistics.h"
 #include "core/formula/formula_record.h"
 #include "core/search/candidate.h"
 #include "core/search/search_parameters.h"
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace kestrel {
 
@@ -31,11 +32,24 @@ public:
     FormulaScore score(const Candidate& candidate);
 
 private:
+    // The general way for sums that may leave 32 bits or read columns outside 0..65535.
+    void markSlowly(const Candidate& candidate);
+
     const HistorySnapshot& history_;
     Category category_;
     bool weighted_;
     Window window_;
-    std::vector<std::uint8_t> marks_;
+    // Rows [firstRow_, firstRow_ + rows_) are computed: whole chunks from the row before the
+    // window; the window's marks start markOffset_ rows in.
+    std::size_t firstRow_ = 0;
+    std::size_t rows_ = 0;
+    std::size_t markOffset_ = 0;
+    AlignedBuffer<std::int16_t> nextDrawn_; // the number drawn in the row after each computed row
+    AlignedBuffer<std::uint8_t> marks_;     // of the row after each computed row
+    AlignedBuffer<std::uint16_t> sums16_;   // the sums of the columns, in the lanes they fit
+    AlignedBuffer<std::uint32_t> sums32_;
+    AlignedBuffer<std::uint16_t> zeros_; // a column of zeros for unused kernel inputs
+    std::array<const std::uint16_t*, kMaxOperandCount> columns_{};
     MarkBits bits_;
 };
 

@@ -71,6 +71,9 @@ struct SearchOutcome {
 
 using SearchReport = std::function<void(const SearchProgress&)>;
 
+// Candidate k of the search's run with its statistics, as the window shows the one just tested.
+TestedCandidate testedCandidate(const SearchSpec& spec, std::uint64_t k, const FormulaScore& score);
+
 // Blocking: runs on the calling thread and the pool until a limit is met or stop is requested.
 // Block sizes grow until a block takes a few tens of milliseconds, so reports come several
 // times a second. A limitless search runs until stopped.

@@ -48,5 +48,7 @@ private:
 // The leading number of a text as the window reads its fields: "12abc" is 12, blank or
 // non-numeric text is 0.
 double leadingNumber(const std::string& text);
+// The same, but nothing for a text that does not start with a number.
+std::optional<double> leadingNumberOf(const std::string& text);
 
 } // namespace kestrel

@@ -21,6 +21,7 @@ Workbench::Workbench(SettingsStore& settingsStore, int threads)
 Workbench::~Workbench() {
     // Jobs on the pool work on copies of their inputs, but post back through members: stop them
     // and wait for the pool before the members go.
+    search_.cancel();
     evaluation_.cancel();
     pool_.reset();
 }

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,6 +189,8 @@ public:
     bool searching() const { return searching_; }
     // The same search here and now (the command line).
     SearchOutcome searchNow(const SearchSpec& spec, const SearchLimits& limits, const SearchReport& report);
+    // The sampling of the optimisation for one category here and now (the command line).
+    RunningBests sampleNow(const SearchSpec& spec, int samples);
     // "所有公式类…并保存" here and now: for p = 1..5 the stored bounds and operand count of
     // (p, kill), samples candidates, the bests written into bounds 0, 3, 4, 7, 8 and saved.
     // Returns the saved bounds by position.
@@ -238,6 +241,11 @@ private:
     // one just typed) are taken over, the others compiled.
     std::shared_ptr<const CompiledFormulas> compileReusing(const std::vector<FormulaRecord>& formulas) const;
     Store& openStore();
+    // Runs job on the pool over the snapshot of now, unless a search job runs already. The job
+    // posts its events through the poster it is given; what it returns runs on the owning thread
+    // after them, as its end.
+    using SearchJob = std::function<std::function<void()>(const HistorySnapshot&, std::stop_token, const Poster&)>;
+    bool startSearchJob(SearchJob job);
 
     SettingsStore& settingsStore_;
     SettingsService settings_;

@@ -1,0 +1,115 @@
+// search: the formula search of one category until a count of formulas or of candidates.
+
+#include "cli/command.h"
+#include "cli/commands/commands.h"
+#include "cli/csv.h"
+#include "cli/search_args.h"
+#include "core/evaluate/selection_filter.h"
+#include "core/workbench/workbench.h"
+
+#include <chrono>
+#include <ostream>
+
+namespace kestrel::cli {
+namespace {
+
+SearchBounds boundsOption(const std::string& text) {
+    SearchBounds bounds{};
+    std::size_t count = 0;
+    for (std::size_t at = 0; at <= text.size(); ++count) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::optional<double> value = parseLimit(std::string_view(text).substr(at, comma - at));
+        if (!value || count == bounds.size())
+            throw UsageError("--bounds 必须是逗号分隔的10个数");
+        bounds[count] = static_cast<float>(*value);
+        at = comma + 1;
+    }
+    if (count != bounds.size())
+        throw UsageError("--bounds 必须是逗号分隔的10个数");
+    return bounds;
+}
+
+// "已验证 N 个候选公式，合格 K 个" on the error stream, rewritten in place: only for a run longer
+// than a second and at most four times a second, then once more with the final counts.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : err_(err) {}
+
+    void update(std::uint64_t tested, std::uint64_t accepted) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - started_ < std::chrono::seconds(1) || now - shown_ < std::chrono::milliseconds(250))
+            return;
+        shown_ = now;
+        print(tested, accepted, "");
+    }
+
+    void finish(std::uint64_t tested, std::uint64_t accepted) {
+        if (shown_ != std::chrono::steady_clock::time_point())
+            print(tested, accepted, "\n");
+    }
+
+private:
+    void print(std::uint64_t tested, std::uint64_t accepted, const char* end) {
+        err_ << "\r已验证 " << tested << " 个候选公式，合格 " << accepted << " 个" << end << std::flush;
+    }
+
+    std::ostream& err_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point shown_;
+};
+
+TextForm formOption(Args& args) {
+    const std::optional<std::string> form = args.option("--form");
+    if (!form || *form == "prefix")
+        return TextForm::Prefix;
+    if (*form == "suffix")
+        return TextForm::Suffix;
+    throw UsageError("--form 只能是 prefix 或 suffix");
+}
+
+} // namespace
+
+void runSearch(Context& context) {
+    Args& args = context.args;
+    const SearchOptions options = searchOptions(args);
+    const std::optional<std::string> boundsText = args.option("--bounds");
+    SearchLimits limits;
+    if (const int count = args.intOption("--count", 0, 1, kMaxSearchResults); count > 0)
+        limits.acceptTarget = count;
+    if (const std::optional<std::string> text = args.option("--max-candidates")) {
+        const std::optional<long long> most = parseInteger(*text);
+        if (!most || *most < 1)
+            throw UsageError("--max-candidates 必须是正整数");
+        limits.maxCandidates = static_cast<std::uint64_t>(*most);
+    }
+    if (!limits.acceptTarget && !limits.maxCandidates)
+        throw UsageError("需要 --count 或 --max-candidates：命令行中的搜索必须有结束的条件");
+    const TextForm form = formOption(args);
+    args.finish(0, 0);
+
+    context.threads = options.threads;
+    Workbench& workbench = context.workbench();
+    SearchSpec spec = searchSpec(options, workbench);
+    if (boundsText)
+        spec.bounds = boundsOption(*boundsText);
+    spec.form = form;
+
+    CsvWriter csv(context.out);
+    csv.row({"gongshiCN", "gongshi", "rate", "max_wrong", "max_right", "last_wrong", "last_right"});
+    ProgressLine progress(context.err);
+    std::uint64_t accepted = 0;
+    const SearchOutcome outcome = workbench.searchNow(spec, limits, [&](const SearchProgress& p) {
+        for (const SearchResult& r : p.accepted) {
+            csv.field(r.gongshiCN).field(r.gongshi).field(fixedRate(r.score.rate));
+            csv.field(r.score.longestWrong).field(r.score.longestRight).field(r.score.lastWrong);
+            csv.field(r.score.lastRight).endRow();
+        }
+        context.out.flush();
+        accepted += p.accepted.size();
+        progress.update(p.tested, accepted);
+    });
+    progress.finish(outcome.tested, accepted);
+    csv.field("tested").field(static_cast<long long>(outcome.tested)).endRow();
+}
+
+} // namespace kestrel::cli

@@ -1,0 +1,128 @@
+#include "core/search/search_parameters.h"
+
+#include "core/evaluate/selection_filter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kestrel {
+namespace {
+
+constexpr const char* kOperandCountKey = "text2";
+constexpr const char* kSchemeSection = "SSSZ";
+
+std::string sectionOf(int position) {
+    return std::to_string(position);
+}
+
+// Mode-dependent values sit ten keys apart: kill first, keep second.
+int keyOf(int index, bool kill) {
+    return index + (kill ? 0 : 10);
+}
+
+// The shortest decimal text that reads back as the same float ("93.8", "32768").
+std::string decimalText(float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+// A stored number as a 32-bit float; beyond the float range it saturates.
+float asSingle(double value) {
+    constexpr double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -most, most));
+}
+
+} // namespace
+
+const SearchBounds& defaultBounds(bool kill) {
+    static constexpr SearchBounds kKill = {93.8f, 100, 0, 1, 48, kOpenUpperBound, 0, 0, 32, kOpenUpperBound};
+    static constexpr SearchBounds kKeep = {12, 100, 0, 32, 2, kOpenUpperBound, 0, 0, 1, kOpenUpperBound};
+    return kill ? kKill : kKeep;
+}
+
+SearchBounds SearchParameters::bounds(int position, bool kill) const {
+    SearchBounds bounds = defaultBounds(kill);
+    for (int i = 0; i < kBoundCount; ++i) {
+        const std::optional<std::string> text =
+            store_.read(kSettingsApplication, sectionOf(position), std::to_string(keyOf(i, kill)));
+        if (!text)
+            continue;
+        if (const std::optional<double> value = parseLimit(*text))
+            bounds[static_cast<std::size_t>(i)] = asSingle(*value);
+    }
+    return bounds;
+}
+
+void SearchParameters::saveBounds(int position, bool kill, const SearchBounds& bounds) {
+    for (int i = 0; i < kBoundCount; ++i)
+        store_.write(kSettingsApplication, sectionOf(position), std::to_string(keyOf(i, kill)),
+                     decimalText(bounds[static_cast<std::size_t>(i)]));
+}
+
+int SearchParameters::operandCount(int position) const {
+    const std::optional<std::string> text = store_.read(kSettingsApplication, sectionOf(position), kOperandCountKey);
+    const std::optional<double> value = text ? parseLimit(*text) : std::nullopt;
+    if (!value || *value < kMinOperandCount - 0.5 || *value > kMaxOperandCount + 0.5)
+        return kDefaultOperandCount;
+    return std::clamp(static_cast<int>(std::nearbyint(*value)), kMinOperandCount, kMaxOperandCount);
+}
+
+void SearchParameters::saveOperandCount(int position, int count) {
+    store_.write(kSettingsApplication, sectionOf(position), kOperandCountKey, std::to_string(count));
+}
+
+std::string SearchParameters::schemeCount(int position, bool kill) const {
+    return store_.read(kSettingsApplication, kSchemeSection, std::to_string(keyOf(position, kill))).value_or("0");
+}
+
+void SearchParameters::saveSchemeCount(int position, bool kill, const std::string& value) {
+    store_.write(kSettingsApplication, kSchemeSection, std::to_string(keyOf(position, kill)), value);
+}
+
+double leadingNumber(const std::string& text) {
+    return leadingNumberOf(text).value_or(0);
+}
+
+std::optional<double> leadingNumberOf(const std::string& text) {
+    std::size_t at = text.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos)
+        return std::nullopt;
+    // The longest prefix of the form [sign] digits [. digits] [e [sign] digits].
+    const std::size_t start = at;
+    const auto digitsFrom = [&](std::size_t i) {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i;
+    };
+    if (text[at] == '+' || text[at] == '-')
+        ++at;
+    std::size_t end = digitsFrom(at);
+    const bool wholeDigits = end > at;
+    bool fractionDigits = false;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fractionEnd = digitsFrom(end + 1);
+        fractionDigits = fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    if (!wholeDigits && !fractionDigits)
+        return std::nullopt;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const std::size_t exponentEnd = digitsFrom(exponent);
+        if (exponentEnd > exponent)
+            end = exponentEnd;
+    }
+    // from_chars takes no leading plus sign.
+    const std::size_t first = text[start] == '+' ? start + 1 : start;
+    double value = 0;
+    if (std::from_chars(text.data() + first, text.data() + end, value).ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value + 0.0;
+}
+
+} // namespace kestrel

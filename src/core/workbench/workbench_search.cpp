@@ -1,0 +1,141 @@
+// The workbench's formula search: the search, the scheme run and the optimisation on the pool,
+// the same here and now for the command line, and the parameters they read.
+
+#include "core/formula/formula_table.h"
+#include "core/workbench/workbench.h"
+
+namespace kestrel {
+
+std::array<int, 5> Workbench::formulaCounts() {
+    std::array<int, 5> counts{};
+    if (!store_)
+        return counts;
+    for (int p = 1; p <= kPositionCount; ++p)
+        counts[static_cast<std::size_t>(p - 1)] = countFormulas(store_->db(), p);
+    return counts;
+}
+
+StatisticsOptions Workbench::searchStatistics() const {
+    return {currentSettings().windowLength(), false, currentSettings().weighted};
+}
+
+bool Workbench::startSearchJob(SearchJob job) {
+    if (searching_ || !poster_)
+        return false;
+    const JobSlot::Ticket ticket = search_.begin();
+    searching_ = true;
+    HistoryHandle history = snapshot();
+    const Poster post = poster_;
+    const std::uint64_t generation = ticket.generation;
+    // Events reach the owning thread only while the job is current: a workbench closing drops them.
+    Poster toOwner = [this, post, generation](std::function<void()> event) {
+        post([this, generation, event = std::move(event)] {
+            if (search_.isCurrent(generation))
+                event();
+        });
+    };
+    pool_->post([this, history, job = std::move(job), toOwner, stop = ticket.stop] {
+        std::function<void()> finished;
+        try {
+            finished = job(*history, stop, toOwner);
+        } catch (const std::exception&) {
+            // Out of memory part way: the search ends without its finished event.
+        }
+        toOwner([this, finished = std::move(finished)] {
+            searching_ = false;
+            if (finished)
+                finished();
+        });
+    });
+    return true;
+}
+
+bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events) {
+    auto shared = std::make_shared<const SearchEvents>(std::move(events));
+    return startSearchJob([this, spec, limits, shared](const HistorySnapshot& history, std::stop_token stop,
+                                                       const Poster& toOwner) -> std::function<void()> {
+        const SearchOutcome outcome = runSearch(history, spec, limits, *pool_, stop, [&](const SearchProgress& p) {
+            if (shared->progress)
+                toOwner([shared, p] { shared->progress(p); });
+        });
+        return [shared, outcome] {
+            if (shared->searchFinished)
+                shared->searchFinished(outcome);
+        };
+    });
+}
+
+bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events) {
+    auto shared = std::make_shared<const SearchEvents>(std::move(events));
+    return startSearchJob([this, spec, from, shared](const HistorySnapshot& history, std::stop_token stop,
+                                                     const Poster& toOwner) -> std::function<void()> {
+        using PositionEvent = std::function<void(int)> SearchEvents::*;
+        const auto relay = [&](PositionEvent event) -> std::function<void(int)> {
+            if (!((*shared).*event))
+                return {};
+            return [&toOwner, shared, event](int position) {
+                toOwner([shared, event, position] { ((*shared).*event)(position); });
+            };
+        };
+        SchemeEvents events;
+        events.positionStarted = relay(&SearchEvents::positionStarted);
+        events.positionDone = relay(&SearchEvents::positionDone);
+        if (shared->progress)
+            events.report = [&](const SearchProgress& p) { toOwner([shared, p] { shared->progress(p); }); };
+        const SchemeState state = runScheme(history, spec, from, *pool_, stop, events);
+        return [shared, state] {
+            if (shared->schemeFinished)
+                shared->schemeFinished(state);
+        };
+    });
+}
+
+bool Workbench::startOptimisation(const SearchSpec& spec, int samples, SearchEvents events) {
+    auto shared = std::make_shared<const SearchEvents>(std::move(events));
+    return startSearchJob([this, spec, samples, shared](const HistorySnapshot& history, std::stop_token stop,
+                                                        const Poster& toOwner) -> std::function<void()> {
+        const RunningBests bests =
+            sampleBests(history, spec, samples, *pool_, stop, [&](const OptimisationProgress& p) {
+                if (shared->sampled)
+                    toOwner([shared, p] { shared->sampled(p); });
+            });
+        return [shared, bests] {
+            if (shared->optimisationFinished)
+                shared->optimisationFinished(bests);
+        };
+    });
+}
+
+void Workbench::stopSearch() {
+    search_.requestStop();
+}
+
+SearchOutcome Workbench::searchNow(const SearchSpec& spec, const SearchLimits& limits, const SearchReport& report) {
+    const HistoryHandle history = snapshot();
+    return runSearch(*history, spec, limits, *pool_, {}, report);
+}
+
+RunningBests Workbench::sampleNow(const SearchSpec& spec, int samples) {
+    const HistoryHandle history = snapshot();
+    return sampleBests(*history, spec, samples, *pool_, {}, {});
+}
+
+std::array<SearchBounds, 5> Workbench::optimiseAllPositions(bool kill, int samples, std::uint64_t seed,
+                                                            std::optional<int> fixedConstant) {
+    SearchParameters parameters = searchParameters();
+    std::array<SearchBounds, 5> saved{};
+    for (int p = 1; p <= kPositionCount; ++p) {
+        SearchSpec spec;
+        spec.category = {p, kill};
+        spec.shape = {parameters.operandCount(p), fixedConstant};
+        spec.statistics = searchStatistics();
+        spec.seed = positionSeed(seed, p);
+        const SearchBounds bounds = sampleNow(spec, samples).applyTo(parameters.bounds(p, kill));
+        parameters.saveBounds(p, kill, bounds);
+        parameters.saveOperandCount(p, spec.shape.operandCount);
+        saved[static_cast<std::size_t>(p - 1)] = bounds;
+    }
+    return saved;
+}
+
+} // namespace kestrel

@@ -1,0 +1,127 @@
+#include "cli_test_support.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace kestrel::test {
+namespace {
+
+const std::string kLenient = "90,100,0,32768,0,32768,0,32768,0,32768";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');)
+        out.push_back(field);
+    return out;
+}
+
+class SearchCommands : public CliTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run({"demo", "--periods", "400", "--seed", "3", "--today", "2024-06-01"}).exitCode, 0);
+    }
+};
+
+TEST_F(SearchCommands, SearchPrintsTheAcceptedFormulasThenTheTestedCount) {
+    const std::vector<std::string> args = {"search", "--position", "1", "--kill", "--bounds",
+                                           kLenient, "--count",    "4", "--seed", "7"};
+    std::vector<std::string> one = args, two = args;
+    one.insert(one.end(), {"--threads", "1"});
+    two.insert(two.end(), {"--threads", "2"});
+    const CliResult r = run(one);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 6u) << r.out;
+    EXPECT_EQ(out.front(), "gongshiCN,gongshi,rate,max_wrong,max_right,last_wrong,last_right");
+    const std::regex row("\\[第一杀\\][^,=]+\\+0,(L[1-5][A-R]\\+){8}0,9\\d\\.\\d{4}(,\\d+){4}");
+    for (std::size_t i = 1; i <= 4; ++i)
+        EXPECT_TRUE(std::regex_match(out[i], row)) << out[i];
+    EXPECT_TRUE(std::regex_match(out.back(), std::regex("tested,\\d+"))) << out.back();
+    EXPECT_EQ(run(two).out, r.out) << "a seeded search finds the same on any number of threads";
+}
+
+TEST_F(SearchCommands, ACandidateCountEndsTheSearchExactly) {
+    const CliResult r = run({"search", "--position", "3", "--keep", "--bounds", "0,100,0,32768,0,32768,0,32768,0,32768",
+                             "--max-candidates", "300", "--random-constant", "--operands", "3", "--form", "suffix"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 302u) << "every candidate passes these bounds";
+    EXPECT_EQ(out.back(), "tested,300");
+    const std::regex row("[^,\\[]+\\+\\d{1,2}=下期生第三,(L[1-5][A-R]\\+){3}\\d{1,2},.*");
+    for (std::size_t i = 1; i <= 300; ++i)
+        ASSERT_TRUE(std::regex_match(out[i], row)) << out[i];
+}
+
+TEST_F(SearchCommands, OptimiseProposesBoundsAndSavesThemWhenAsked) {
+    const std::vector<std::string> args = {"optimise", "--position", "2", "--keep", "--samples", "40", "--seed", "5"};
+    const CliResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    EXPECT_EQ(out[0], "rate_low,rate_high,max_wrong_low,max_wrong_high,max_right_low,max_right_high,"
+                      "last_wrong_low,last_wrong_high,last_right_low,last_right_high");
+    const std::vector<std::string> bounds = fields(out[1]);
+    ASSERT_EQ(bounds.size(), 10u);
+    EXPECT_TRUE(std::regex_match(bounds[0], std::regex("\\d+\\.\\d{4}"))) << bounds[0];
+    // The bounds not proposed are the keep defaults.
+    EXPECT_EQ(bounds[1], "100.0000");
+    EXPECT_EQ(bounds[2], "0");
+    EXPECT_EQ(bounds[5], "32768");
+    EXPECT_EQ(bounds[6], "0");
+    EXPECT_EQ(bounds[9], "32768");
+    EXPECT_EQ(run(args).out, r.out);
+
+    std::vector<std::string> saving = args;
+    saving.push_back("--save");
+    ASSERT_EQ(run(saving).out, r.out);
+    std::ifstream conf(dir / ".cli-home/.config/VORTAQ/VORTAQ.conf");
+    std::stringstream stored;
+    stored << conf.rdbuf();
+    EXPECT_NE(stored.str().find("[2]"), std::string::npos) << stored.str();
+    EXPECT_NE(stored.str().find("\n13=" + bounds[3] + "\n"), std::string::npos) << stored.str();
+    EXPECT_NE(stored.str().find("\n18=" + bounds[8] + "\n"), std::string::npos) << stored.str();
+    EXPECT_NE(stored.str().find("\ntext2=8\n"), std::string::npos) << stored.str();
+    EXPECT_EQ(stored.str().find("\n3="), std::string::npos) << "the kill bounds are untouched";
+}
+
+TEST_F(SearchCommands, BadArgumentsAreRefusedInChinese) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"search", "--position", "1", "--kill"}, "需要 --count 或 --max-candidates"},
+        {{"search", "--position", "1", "--count", "3"}, "缺少 --kill 或 --keep"},
+        {{"search", "--position", "1", "--kill", "--keep", "--count", "3"}, "--kill 和 --keep 只能选一个"},
+        {{"search", "--kill", "--count", "3"}, "缺少 --position"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--bounds", "1,2,3"},
+         "--bounds 必须是逗号分隔的10个数"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--bounds", kLenient + ",5"}, "--bounds 必须是"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--constant", "abc"}, "--constant 必须是"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--constant", "1", "--random-constant"}, "只能选一个"},
+        {{"search", "--position", "1", "--kill", "--count", "0"}, "--count 必须是 1 到 32767 之间的整数"},
+        {{"search", "--position", "1", "--kill", "--max-candidates", "-5"}, "--max-candidates 必须是正整数"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--form", "middle"}, "--form 只能是 prefix 或 suffix"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--operands", "25"}, "--operands 必须是 2 到 24"},
+        {{"optimise", "--position", "1", "--kill"}, "缺少 --samples"},
+        {{"optimise", "--position", "1", "--kill", "--samples", ""}, "--samples 必须是"},
+        {{"optimise", "--position", "1", "--kill", "--samples", "abc"}, "--samples 必须是"},
+        {{"optimise", "--position", "1", "--kill", "--samples", "0"}, "--samples 必须是"},
+        {{"optimise", "--position", "1", "--samples", "20"}, "缺少 --kill 或 --keep"},
+    };
+    for (const auto& [args, message] : cases) {
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+} // namespace
+} // namespace kestrel::test
