@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
           Tip{"Command5", "执行公式列表中序号为蓝色的公式"}, Tip{"Command2", "执行公式列表中序号为蓝色的公式"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"cmdGsgx", "Command12", "HScroll1", "cmdDcexl", "Command21", "Command22"}) {
+    for (const char* later : {"cmdGsgx", "Command12", "HScroll1", "cmdDcexl", "Command21"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;

@@ -73,9 +73,8 @@ QWidget* CommandPanel::makePeriodResults() {
 QWidget* CommandPanel::makeWindows() {
     auto* box = new QGroupBox(QStringLiteral("工具"), this);
     auto* layout = new QVBoxLayout(box);
-    QPushButton* search = makeButton({"Command22", "公式搜索(&F)"}, box);
-    markLater(search);
-    layout->addWidget(search);
+    search_ = makeButton({"Command22", "公式搜索(&F)"}, box);
+    layout->addWidget(search_);
     filter_ = makeButton("Command7", QStringLiteral("公式过滤设置"), box);
     filter_->setToolTip(QStringLiteral("按正确率和连错、连对的范围缩小选中的公式"));
     layout->addWidget(filter_);

@@ -33,6 +33,8 @@ public:
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
     // HScroll1: pages of the formula columns.
     QScrollBar* pageScrollBar() const { return pages_; }
+    // Command22 "公式搜索(&F)".
+    QPushButton* searchButton() const { return search_; }
     // Command7 "公式过滤设置".
     QPushButton* filterButton() const { return filter_; }
     // Command4 "公式参数对照说明(&I)".
@@ -52,6 +54,7 @@ private:
     QPushButton* calculate_ = nullptr;
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
+    QPushButton* search_ = nullptr;
     QPushButton* filter_ = nullptr;
     QPushButton* reference_ = nullptr;
 };

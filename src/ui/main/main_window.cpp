@@ -13,6 +13,7 @@
 #include "ui/main/popup_menus.h"
 #include "ui/main/settings_menu.h"
 #include "ui/reference/reference_window.h"
+#include "ui/search/search_commands.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"
 #include "ui/widgets/message_box.h"
@@ -166,6 +167,15 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
 
     new CalculationCommands(workbench_, *commandPanel_, this);
+
+    auto* search = new SearchCommands(workbench_, *commandPanel_, urlOpener, this);
+    connect(search, &SearchCommands::formulasWritten, this, [this] {
+        const int position = workbench_.position();
+        formulaPanel_->positionOption(position)->setChecked(true);
+        historyGrid_->setCurrentPosition(position);
+        refresh();
+    });
+    connect(search, &SearchCommands::statusMessage, this, showStatus);
 }
 
 void MainWindow::openReference() {

@@ -1,0 +1,212 @@
+#pragma once
+// "公式搜索设置以及搜索结果": the parameters of the formula search (category, candidate shape,
+// acceptance bounds, scheme counts), the single-category search, the scheme run over positions
+// 1..5, the parameter optimisation, and the accepted formulas with their way into the book.
+// The search runs on the workbench's pool; this window shows its progress as it comes.
+
+#include "core/workbench/workbench.h"
+
+#include <QDialog>
+#include <array>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace kestrel::ui {
+
+class UrlOpener;
+
+class SearchWindow : public QDialog {
+    Q_OBJECT
+public:
+    SearchWindow(Workbench& workbench, UrlOpener& opener, QWidget* parent);
+    ~SearchWindow() override;
+
+    // The seed of the next run; by default taken from the clock at each start.
+    void setSeed(std::uint64_t seed) { fixedSeed_ = seed; }
+
+    // ---- Controls, by what they are ----
+    QRadioButton* positionOption(int position) const {
+        return positionOptions_[static_cast<std::size_t>(position - 1)];
+    }
+    QRadioButton* killOption() const { return killOption_; }
+    QRadioButton* keepOption() const { return keepOption_; }
+    QRadioButton* prefixFormOption() const { return prefixForm_; }
+    QRadioButton* suffixFormOption() const { return suffixForm_; }
+    QLineEdit* boundField(int i) const { return boundFields_[static_cast<std::size_t>(i)]; }
+    QLineEdit* currentField(int i) const { return currentFields_[static_cast<std::size_t>(i)]; }
+    QScrollBar* operandScrollBar() const { return operands_; }
+    QLineEdit* operandField() const { return operandField_; }
+    QRadioButton* randomConstantOption() const { return randomConstant_; }
+    QRadioButton* fixedConstantOption() const { return fixedConstant_; }
+    QLineEdit* constantField() const { return constantField_; }
+    QLineEdit* targetField() const { return targetField_; }
+    QCheckBox* autoStopCheck() const { return autoStop_; }
+    QCheckBox* autoAppendCheck() const { return autoAppend_; }
+    QLineEdit* schemeField(int position) const { return schemeFields_[static_cast<std::size_t>(position - 1)]; }
+    QLabel* schemeLabel(int position) const { return schemeLabels_[static_cast<std::size_t>(position - 1)]; }
+    QLabel* existingLabel(int position) const { return existingLabels_[static_cast<std::size_t>(position - 1)]; }
+    QLabel* totalLabel() const { return total_; }
+    QRadioButton* addModeOption() const { return addMode_; }
+    QRadioButton* holdModeOption() const { return holdMode_; }
+    QLineEdit* sampleField() const { return sampleField_; }
+    QScrollBar* sampleScrollBar() const { return samples_; }
+    QListWidget* resultList() const { return results_; }
+    QLineEdit* candidateField() const { return candidate_; }
+    QLabel* testedLabel() const { return tested_; }
+    QLabel* acceptedLabel() const { return accepted_; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* pauseButton() const { return pause_; }
+    QPushButton* schemeStartButton() const { return schemeStart_; }
+    QPushButton* schemePauseButton() const { return schemePause_; }
+    QPushButton* schemeResumeButton() const { return schemeResume_; }
+    QPushButton* saveParametersButton() const { return saveParameters_; }
+    QPushButton* saveSchemeButton() const { return saveScheme_; }
+    QPushButton* loadSchemeButton() const { return loadScheme_; }
+    QPushButton* optimiseButton() const { return optimise_; }
+    QPushButton* optimiseAllButton() const { return optimiseAll_; }
+    QPushButton* appendButton() const { return append_; }
+    QPushButton* replaceButton() const { return replace_; }
+    QPushButton* exportButton() const { return export_; }
+
+    // Accepted formulas not yet written into the book.
+    const std::vector<SearchResult>& pendingResults() const { return pending_; }
+    bool running() const { return running_ != Running::Nothing; }
+
+signals:
+    // Formulas were written into the book; the main window shows the workbench's position and
+    // refreshes.
+    void formulasWritten();
+    // A line for the main window's status bar (where an exported file went).
+    void statusMessage(const QString& text);
+    // A search, scheme run or optimisation has ended (paused, stopped, finished).
+    void runEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Running { Nothing, Search, Scheme, Optimisation };
+
+    // Building (search_window.cpp).
+    QWidget* makePositions();
+    QWidget* makeForms();
+    QWidget* makeOptimisation();
+    QWidget* makeScheme();
+    QWidget* makeParameters();
+    QWidget* makeResults();
+    void connectControls();
+
+    // Parameters (search_window_parameters.cpp).
+    void loadParameters();
+    void choosePosition(int position);
+    void chooseMode(bool kill);
+    void showBounds();
+    SearchBounds boundsInFields() const;
+    void operandsChanged(int count);
+    void saveCategory();
+    void saveScheme();
+    void loadScheme();
+    void countExisting();
+    void showTotal();
+    SchemeMode schemeMode() const;
+    std::array<std::string, 5> schemeTexts() const;
+    CandidateShape shape(int operandCount) const;
+    TextForm form() const;
+    std::uint64_t nextSeed() const;
+
+    // Runs (search_window_runs.cpp).
+    void startSearch();
+    void startScheme();
+    void resumeScheme();
+    void pause();
+    void optimiseCurrent();
+    void optimiseAll();
+    std::optional<int> sampleCount();
+    SearchEvents events();
+    void showProgress(const SearchProgress& progress);
+    void showCandidate(const TestedCandidate& candidate);
+    void showTested(std::uint64_t tested);
+    void showAccepted();
+    void setRunning(Running running);
+    void schemePositionStarted(int position);
+    void schemePositionDone(int position);
+    void schemeStopped(const SchemeState& state);
+    void optimisationFinished(const RunningBests& bests);
+
+    // Results (search_window_results.cpp).
+    void writeResults(ResultWrite write);
+    void exportList();
+
+    Workbench& workbench_;
+    UrlOpener& opener_;
+    std::optional<std::uint64_t> fixedSeed_;
+
+    // Category and bounds in memory: [position 0..4][kill 0 / keep 1].
+    int position_ = 1;
+    bool killMode_ = true;
+    std::array<std::array<SearchBounds, 2>, 5> bounds_{};
+    std::array<int, 5> existing_{};
+
+    // Runs.
+    Running running_ = Running::Nothing;
+    bool schemeRun_ = false; // the results come from a scheme run: the scheme paths write them
+    std::optional<SchemeSpec> scheme_;
+    SchemeState schemeState_;
+    std::uint64_t testedBefore_ = 0; // scheme run: tested in earlier positions
+    std::uint64_t testedHere_ = 0;   // scheme run: tested at the current position
+    int acceptedHere_ = 0;           // scheme run: accepted at the current position
+    SearchBounds optimisedFrom_{};
+    std::vector<SearchResult> pending_;
+
+    std::array<QRadioButton*, 5> positionOptions_{};
+    QRadioButton* killOption_ = nullptr;
+    QRadioButton* keepOption_ = nullptr;
+    QRadioButton* prefixForm_ = nullptr;
+    QRadioButton* suffixForm_ = nullptr;
+    std::array<QLineEdit*, kBoundCount> boundFields_{};
+    std::array<QLineEdit*, 5> currentFields_{};
+    QScrollBar* operands_ = nullptr;
+    QLineEdit* operandField_ = nullptr;
+    QRadioButton* randomConstant_ = nullptr;
+    QRadioButton* fixedConstant_ = nullptr;
+    QLineEdit* constantField_ = nullptr;
+    QLineEdit* targetField_ = nullptr;
+    QCheckBox* autoStop_ = nullptr;
+    QCheckBox* autoAppend_ = nullptr;
+    std::array<QLineEdit*, 5> schemeFields_{};
+    std::array<QLabel*, 5> schemeLabels_{};
+    std::array<QLabel*, 5> existingLabels_{};
+    QLabel* total_ = nullptr;
+    QRadioButton* addMode_ = nullptr;
+    QRadioButton* holdMode_ = nullptr;
+    QLineEdit* sampleField_ = nullptr;
+    QScrollBar* samples_ = nullptr;
+    QListWidget* results_ = nullptr;
+    QLineEdit* candidate_ = nullptr;
+    QLabel* tested_ = nullptr;
+    QLabel* accepted_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* pause_ = nullptr;
+    QPushButton* schemeStart_ = nullptr;
+    QPushButton* schemePause_ = nullptr;
+    QPushButton* schemeResume_ = nullptr;
+    QPushButton* saveParameters_ = nullptr;
+    QPushButton* saveScheme_ = nullptr;
+    QPushButton* loadScheme_ = nullptr;
+    QPushButton* optimise_ = nullptr;
+    QPushButton* optimiseAll_ = nullptr;
+    QPushButton* append_ = nullptr;
+    QPushButton* replace_ = nullptr;
+    QPushButton* export_ = nullptr;
+};
+
+} // namespace kestrel::ui

@@ -1,0 +1,146 @@
+// The search window's parameters: category, bounds, operand count, scheme counts and their
+// places in the settings store.
+#include "core/game/attributes.h"
+#include "core/workbench/workbench.h"
+#include "ui/search/search_window.h"
+#include "ui/widgets/controls.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <charconv>
+#include <cmath>
+
+namespace kestrel::ui {
+namespace {
+
+// A bound as the float it is: its shortest decimal text (93.8, 32768), never an exponent.
+QString boundText(float value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
+} // namespace
+
+void SearchWindow::loadParameters() {
+    SearchParameters parameters = workbench_.searchParameters();
+    for (int p = 1; p <= 5; ++p)
+        for (int m = 0; m < 2; ++m)
+            bounds_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(m)] = parameters.bounds(p, m == 0);
+    countExisting();
+    showTotal();
+    position_ = 1;
+    killMode_ = true;
+    showBounds();
+    const QSignalBlocker quiet(operands_); // loading is not a change to save
+    operands_->setValue(parameters.operandCount(1));
+    operandField_->setText(QString::number(operands_->value()));
+    showAccepted();
+}
+
+void SearchWindow::choosePosition(int position) {
+    position_ = position;
+    showBounds();
+    const QSignalBlocker quiet(operands_);
+    operands_->setValue(workbench_.searchParameters().operandCount(position));
+    operandField_->setText(QString::number(operands_->value()));
+}
+
+void SearchWindow::chooseMode(bool kill) {
+    killMode_ = kill;
+    for (int p = 1; p <= 5; ++p)
+        if (positionOption(p)->isChecked())
+            position_ = p;
+    choosePosition(position_);
+}
+
+void SearchWindow::showBounds() {
+    const SearchBounds& bounds = bounds_[static_cast<std::size_t>(position_ - 1)][killMode_ ? 0 : 1];
+    for (int i = 0; i < kBoundCount; ++i)
+        boundField(i)->setText(boundText(bounds[static_cast<std::size_t>(i)]));
+}
+
+SearchBounds SearchWindow::boundsInFields() const {
+    SearchBounds bounds{};
+    for (int i = 0; i < kBoundCount; ++i)
+        bounds[static_cast<std::size_t>(i)] = static_cast<float>(leadingNumber(boundField(i)->text().toStdString()));
+    return bounds;
+}
+
+void SearchWindow::operandsChanged(int count) {
+    operandField_->setText(QString::number(count));
+    workbench_.searchParameters().saveOperandCount(position_, count);
+}
+
+void SearchWindow::saveCategory() {
+    for (int p = 1; p <= 5; ++p)
+        if (positionOption(p)->isChecked())
+            position_ = p;
+    const SearchBounds bounds = boundsInFields();
+    bounds_[static_cast<std::size_t>(position_ - 1)][killMode_ ? 0 : 1] = bounds;
+    SearchParameters parameters = workbench_.searchParameters();
+    parameters.saveBounds(position_, killMode_, bounds);
+    parameters.saveOperandCount(position_, operands_->value());
+}
+
+void SearchWindow::saveScheme() {
+    SearchParameters parameters = workbench_.searchParameters();
+    for (int p = 1; p <= 5; ++p) {
+        const double value = leadingNumber(schemeField(p)->text().toStdString());
+        parameters.saveSchemeCount(p, killMode_, QString::number(value, 'g', 10).toStdString());
+    }
+}
+
+void SearchWindow::loadScheme() {
+    SearchParameters parameters = workbench_.searchParameters();
+    for (int p = 1; p <= 5; ++p)
+        schemeField(p)->setText(toQString(parameters.schemeCount(p, killMode_)));
+    showTotal();
+}
+
+void SearchWindow::countExisting() {
+    existing_ = workbench_.formulaCounts();
+    for (int p = 1; p <= 5; ++p)
+        existingLabel(p)->setText(QString::number(existing_[static_cast<std::size_t>(p - 1)]));
+}
+
+void SearchWindow::showTotal() {
+    int total = 0;
+    for (int count : existing_)
+        total += count;
+    total_->setText(QString::number(total + plannedAdditions(schemeTexts(), schemeMode(), existing_)));
+}
+
+SchemeMode SearchWindow::schemeMode() const {
+    return holdMode_->isChecked() ? SchemeMode::Hold : SchemeMode::Add;
+}
+
+std::array<std::string, 5> SearchWindow::schemeTexts() const {
+    std::array<std::string, 5> texts;
+    for (int p = 1; p <= 5; ++p)
+        texts[static_cast<std::size_t>(p - 1)] = schemeField(p)->text().toStdString();
+    return texts;
+}
+
+CandidateShape SearchWindow::shape(int operandCount) const {
+    CandidateShape shape;
+    shape.operandCount = operandCount;
+    if (fixedConstant_->isChecked())
+        shape.fixedConstant = fixedConstantOf(constantField_->text().toStdString());
+    return shape;
+}
+
+TextForm SearchWindow::form() const {
+    return suffixForm_->isChecked() ? TextForm::Suffix : TextForm::Prefix;
+}
+
+std::uint64_t SearchWindow::nextSeed() const {
+    if (fixedSeed_)
+        return *fixedSeed_;
+    return static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()) * 0x9E3779B97F4A7C15ULL;
+}
+
+} // namespace kestrel::ui

@@ -1,0 +1,315 @@
+// The search window's runs: the single-category search, the scheme run and the parameter
+// optimisation, each on the workbench's pool, one at a time, shown as their reports arrive.
+#include "core/workbench/workbench.h"
+#include "ui/search/search_window.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/wait_cursor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <charconv>
+
+namespace kestrel::ui {
+namespace {
+
+constexpr const char* kSearchTitle = "公式搜索";
+constexpr const char* kUnwrittenQuestion = "搜索结果尚未追加，是否清除？";
+constexpr const char* kFullMessage = "合格公式已达32767条，请先将它们追加或更新到数据库。";
+constexpr const char* kOptimiseTitle = "更新参数默认设置";
+constexpr const char* kOptimiseAllQuestion =
+    "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置软件各类公式搜索"
+    "的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？";
+constexpr const char* kSamplesTitle = "公式参数智能设置";
+constexpr const char* kSamplesMessage = "抽样公式数必须是大于0的整数，请重新输入。";
+const QString kRed = QStringLiteral("color: red;");
+const QString kBlue = QStringLiteral("color: blue;");
+
+QString rateText(float rate) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, rate, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
+} // namespace
+
+SearchEvents SearchWindow::events() {
+    // Reports queued before the window closed arrive after it is gone.
+    QPointer<SearchWindow> self(this);
+    SearchEvents events;
+    events.progress = [self](const SearchProgress& progress) {
+        if (self)
+            self->showProgress(progress);
+    };
+    events.positionStarted = [self](int position) {
+        if (self)
+            self->schemePositionStarted(position);
+    };
+    events.positionDone = [self](int position) {
+        if (self)
+            self->schemePositionDone(position);
+    };
+    events.sampled = [self](const OptimisationProgress& progress) {
+        if (!self)
+            return;
+        self->showTested(static_cast<std::uint64_t>(progress.sampled));
+        if (progress.last)
+            self->showCandidate(*progress.last);
+    };
+    events.searchFinished = [self](const SearchOutcome&) {
+        if (self)
+            self->setRunning(Running::Nothing);
+    };
+    events.schemeFinished = [self](const SchemeState& state) {
+        if (self)
+            self->schemeStopped(state);
+    };
+    events.optimisationFinished = [self](const RunningBests& bests) {
+        if (self)
+            self->optimisationFinished(bests);
+    };
+    return events;
+}
+
+void SearchWindow::startSearch() {
+    if (running())
+        return;
+    const int room = kMaxSearchResults - static_cast<int>(pending_.size());
+    if (room <= 0) {
+        MessageBox::information(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kFullMessage));
+        return;
+    }
+    schemeRun_ = false;
+    SearchLimits limits;
+    limits.acceptTarget = room;
+    if (autoStop_->isChecked()) {
+        const int wanted = static_cast<int>(leadingNumber(targetField_->text().toStdString()));
+        const int remaining = wanted - static_cast<int>(pending_.size());
+        // Reached already: one candidate is still tested, as a tick would.
+        if (remaining <= 0)
+            limits.maxCandidates = 1;
+        else
+            limits.acceptTarget = std::min(remaining, room);
+    }
+    SearchSpec spec;
+    spec.category = {position_, killMode_};
+    spec.shape = shape(operands_->value());
+    spec.form = form();
+    spec.bounds = boundsInFields();
+    spec.statistics = workbench_.searchStatistics();
+    spec.seed = nextSeed();
+    showTested(0);
+    if (workbench_.startSearch(spec, limits, events()))
+        setRunning(Running::Search);
+}
+
+void SearchWindow::startScheme() {
+    if (running())
+        return;
+    if (!pending_.empty()) {
+        if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
+            return;
+        pending_.clear();
+    }
+    schemeRun_ = true;
+    acceptedHere_ = 0;
+    countExisting();
+    showTotal();
+    SchemeSpec spec;
+    spec.targets = schemeTargets(schemeTexts(), schemeMode(), existing_);
+    spec.kill = killMode_;
+    SearchParameters parameters = workbench_.searchParameters();
+    for (int p = 1; p <= 5; ++p) {
+        const auto i = static_cast<std::size_t>(p - 1);
+        spec.bounds[i] = bounds_[i][killMode_ ? 0 : 1];
+        // Adding keeps the operand count the run started with; holding takes each position's own.
+        spec.shapes[i] = shape(schemeMode() == SchemeMode::Hold ? parameters.operandCount(p) : operands_->value());
+    }
+    spec.form = form();
+    spec.statistics = workbench_.searchStatistics();
+    spec.seed = nextSeed();
+    scheme_ = spec;
+    schemeState_ = SchemeState{};
+    testedBefore_ = 0;
+    testedHere_ = 0;
+    for (int p = 1; p <= 5; ++p)
+        schemeLabel(p)->setStyleSheet({});
+    positionOption(1)->setChecked(true);
+    choosePosition(1);
+    showTested(0);
+    showAccepted();
+    if (workbench_.startScheme(spec, schemeState_, events()))
+        setRunning(Running::Scheme);
+}
+
+void SearchWindow::resumeScheme() {
+    if (running() || !scheme_ || schemeState_.position > 5)
+        return;
+    if (workbench_.startScheme(*scheme_, schemeState_, events()))
+        setRunning(Running::Scheme);
+}
+
+void SearchWindow::pause() {
+    workbench_.stopSearch();
+}
+
+void SearchWindow::schemePositionStarted(int position) {
+    schemeLabel(position)->setStyleSheet(kRed);
+    acceptedHere_ = schemeState_.position == position ? schemeState_.acceptedHere : 0;
+    if (schemeMode() == SchemeMode::Hold) {
+        positionOption(position)->setChecked(true);
+        choosePosition(position);
+    } else {
+        const SearchBounds& bounds = scheme_->bounds[static_cast<std::size_t>(position - 1)];
+        for (int i = 0; i < kBoundCount; ++i)
+            boundField(i)->setText(rateText(bounds[static_cast<std::size_t>(i)]));
+    }
+    showAccepted();
+}
+
+void SearchWindow::schemePositionDone(int position) {
+    schemeLabel(position)->setStyleSheet(kBlue);
+    testedBefore_ += testedHere_;
+    testedHere_ = 0;
+    acceptedHere_ = 0;
+}
+
+void SearchWindow::schemeStopped(const SchemeState& state) {
+    schemeState_ = state;
+    setRunning(Running::Nothing);
+    if (state.position > 5 && autoAppend_->isChecked() && !pending_.empty())
+        writeResults(ResultWrite::Append);
+}
+
+void SearchWindow::showProgress(const SearchProgress& progress) {
+    for (const SearchResult& result : progress.accepted) {
+        if (static_cast<int>(pending_.size()) >= kMaxSearchResults)
+            break;
+        pending_.push_back(result);
+        results_->addItem(toQString(result.gongshiCN));
+        ++acceptedHere_;
+    }
+    if (!progress.accepted.empty())
+        results_->scrollToBottom();
+    if (running_ == Running::Scheme) {
+        testedHere_ = progress.tested;
+        showTested(testedBefore_ + progress.tested);
+    } else {
+        showTested(progress.tested);
+    }
+    if (progress.last)
+        showCandidate(*progress.last);
+    showAccepted();
+}
+
+void SearchWindow::showCandidate(const TestedCandidate& candidate) {
+    candidate_->setText(toQString(candidate.gongshiCN));
+    const FormulaScore& s = candidate.score;
+    currentField(0)->setText(rateText(s.rate));
+    const int runs[] = {s.longestWrong, s.longestRight, s.lastWrong, s.lastRight};
+    for (int i = 0; i < 4; ++i)
+        currentField(i + 1)->setText(QString::number(runs[i]));
+}
+
+void SearchWindow::showTested(std::uint64_t tested) {
+    tested_->setText(QString::number(tested));
+}
+
+void SearchWindow::showAccepted() {
+    const int shown = schemeRun_ ? acceptedHere_ : static_cast<int>(pending_.size());
+    accepted_->setText(QString::number(shown));
+}
+
+void SearchWindow::setRunning(Running running) {
+    running_ = running;
+    const bool idle = running == Running::Nothing;
+    // The category, the shape and the bounds of a run are fixed while it runs; changes made
+    // afterwards apply at the next start.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             killOption_,     keepOption_,    prefixForm_,  suffixForm_,  operands_, randomConstant_,
+             fixedConstant_,  constantField_, targetField_, autoStop_,    addMode_,  holdMode_,
+             sampleField_,    samples_,       start_,       schemeStart_, optimise_, optimiseAll_,
+             saveParameters_, loadScheme_,    append_,      replace_})
+        control->setEnabled(idle);
+    for (int p = 1; p <= 5; ++p) {
+        positionOption(p)->setEnabled(idle);
+        schemeField(p)->setEnabled(idle);
+    }
+    for (int i = 0; i < kBoundCount; ++i)
+        boundField(i)->setEnabled(idle);
+    pause_->setEnabled(running == Running::Search);
+    schemePause_->setEnabled(running == Running::Scheme);
+    schemeResume_->setEnabled(idle && scheme_ && schemeState_.position <= 5);
+    if (idle)
+        emit runEnded();
+}
+
+std::optional<int> SearchWindow::sampleCount() {
+    const std::string text = sampleField_->text().trimmed().toStdString();
+    int samples = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), samples);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || samples < 1) {
+        MessageBox::warning(this, QString::fromUtf8(kSamplesTitle), QString::fromUtf8(kSamplesMessage));
+        return std::nullopt;
+    }
+    return samples;
+}
+
+void SearchWindow::optimiseCurrent() {
+    if (running())
+        return;
+    const std::optional<int> samples = sampleCount();
+    if (!samples)
+        return;
+    SearchSpec spec;
+    spec.category = {position_, killMode_};
+    spec.shape = shape(operands_->value());
+    spec.form = form();
+    spec.statistics = workbench_.searchStatistics();
+    spec.seed = nextSeed();
+    optimisedFrom_ = boundsInFields();
+    showTested(0);
+    if (workbench_.startOptimisation(spec, *samples, events()))
+        setRunning(Running::Optimisation);
+}
+
+void SearchWindow::optimisationFinished(const RunningBests& bests) {
+    if (bests.samples() > 0) {
+        const SearchBounds bounds = bests.applyTo(optimisedFrom_);
+        for (int i = 0; i < kBoundCount; ++i)
+            boundField(i)->setText(rateText(bounds[static_cast<std::size_t>(i)]));
+    }
+    setRunning(Running::Nothing);
+}
+
+void SearchWindow::optimiseAll() {
+    if (running())
+        return;
+    if (!MessageBox::question(this, QString::fromUtf8(kOptimiseTitle), QString::fromUtf8(kOptimiseAllQuestion)))
+        return;
+    const std::optional<int> samples = sampleCount();
+    if (!samples)
+        return;
+    std::array<SearchBounds, 5> saved{};
+    {
+        WaitCursor wait;
+        std::optional<int> constant;
+        if (fixedConstant_->isChecked())
+            constant = fixedConstantOf(constantField_->text().toStdString());
+        saved = workbench_.optimiseAllPositions(killMode_, *samples, nextSeed(), constant);
+    }
+    for (int p = 1; p <= 5; ++p)
+        bounds_[static_cast<std::size_t>(p - 1)][killMode_ ? 0 : 1] = saved[static_cast<std::size_t>(p - 1)];
+    showTested(static_cast<std::uint64_t>(*samples));
+    positionOption(5)->setChecked(true);
+    choosePosition(5);
+}
+
+} // namespace kestrel::ui

@@ -1,0 +1,230 @@
+#include "core/store/store.h"
+#include "formula_book_fixture.h"
+#include "support/history_builder.h"
+#include "ui/search/search_commands.h"
+#include "ui/search/search_window.h"
+#include "ui/widgets/message_box.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace kestrel::ui::test {
+namespace {
+
+// Bounds every candidate passes.
+const char* const kOpenBounds[] = {"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+
+class SearchWindowTest : public FormulaBookTest {
+protected:
+    void SetUp() override {
+        FormulaBookTest::SetUp();
+        MessageBox::setTestMode(true);
+    }
+
+    // The main window over 120 random draws and one formula at position 2, with the search
+    // window opened by its command.
+    SearchWindow& openSearch() {
+        seed([](Store& store) { kestrel::test::HistoryBuilder().addRandom(120, 7).storeInto(store); });
+        startShown();
+        return reopen();
+    }
+    SearchWindow& reopen() {
+        if (search)
+            search->close();
+        click("Command22");
+        search = window->findChild<SearchCommands*>()->searchWindow();
+        EXPECT_NE(search, nullptr);
+        search->setSeed(42);
+        return *search;
+    }
+    void openBounds() {
+        for (int i = 0; i < 10; ++i)
+            search->boundField(i)->setText(QString::fromLatin1(kOpenBounds[i]));
+    }
+    // Lets the run finish: its reports arrive through the event loop.
+    void finishRun() {
+        QDeadlineTimer deadline(20'000);
+        while (search->running() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(search->running()) << "the run did not finish";
+        QCoreApplication::processEvents();
+        settle();
+    }
+    QStringList boundTexts() {
+        QStringList texts;
+        for (int i = 0; i < 10; ++i)
+            texts << search->boundField(i)->text();
+        return texts;
+    }
+    QStringList listed() {
+        QStringList texts;
+        for (int row = 0; row < search->resultList()->count(); ++row)
+            texts << search->resultList()->item(row)->text();
+        return texts;
+    }
+
+    SearchWindow* search = nullptr;
+};
+
+TEST_F(SearchWindowTest, EmptyStoreShowsTheDefaultBoundsOfEachCategory) {
+    openSearch();
+    const QStringList kill = {"93.8", "100", "0", "1", "48", "32768", "0", "0", "32", "32768"};
+    const QStringList keep = {"12", "100", "0", "32", "2", "32768", "0", "0", "1", "32768"};
+    for (int p = 1; p <= 5; ++p) {
+        search->positionOption(p)->click();
+        search->killOption()->click();
+        EXPECT_EQ(boundTexts(), kill) << p;
+        search->keepOption()->click();
+        EXPECT_EQ(boundTexts(), keep) << p;
+    }
+    EXPECT_EQ(search->operandField()->text(), "8");
+}
+
+TEST_F(SearchWindowTest, SavedBoundsAndOperandCountsComeBackAfterReopening) {
+    openSearch();
+    search->positionOption(3)->click();
+    search->keepOption()->click();
+    search->boundField(0)->setText("15.5");
+    search->boundField(3)->setText("20");
+    search->saveParametersButton()->click();
+    search->positionOption(4)->click();
+    search->operandScrollBar()->setValue(11); // saved at once, without the save button
+
+    reopen();
+    search->positionOption(3)->click();
+    search->keepOption()->click();
+    EXPECT_EQ(search->boundField(0)->text(), "15.5");
+    EXPECT_EQ(search->boundField(3)->text(), "20");
+    search->killOption()->click();
+    EXPECT_EQ(search->boundField(0)->text(), "93.8") << "the kill bounds of position 3 are untouched";
+    search->positionOption(4)->click();
+    EXPECT_EQ(search->operandField()->text(), "11");
+}
+
+TEST_F(SearchWindowTest, SchemeCountsLoadAndThePlannedTotal) {
+    openSearch();
+    search->loadSchemeButton()->click();
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(search->schemeField(p)->text(), "0") << "nothing saved reads as 0";
+
+    search->schemeField(1)->setText("3");
+    search->schemeField(2)->setText("abc");
+    search->saveSchemeButton()->click();
+    search->schemeField(1)->clear();
+    search->loadSchemeButton()->click();
+    EXPECT_EQ(search->schemeField(1)->text(), "3");
+    EXPECT_EQ(search->schemeField(2)->text(), "0");
+
+    // No formulas stored: holding 3 and adding 3 plan the same.
+    search->holdModeOption()->click();
+    EXPECT_EQ(search->totalLabel()->text(), "3");
+    search->addModeOption()->click();
+    EXPECT_EQ(search->totalLabel()->text(), "3");
+}
+
+TEST_F(SearchWindowTest, SearchStopsAtItsTargetAndAppendsWithTheSenseFound) {
+    openSearch();
+    search->positionOption(2)->click();
+    search->keepOption()->click();
+    openBounds();
+    search->targetField()->setText("4");
+    search->autoStopCheck()->setChecked(true);
+    search->startButton()->click();
+    finishRun();
+    EXPECT_EQ(search->pendingResults().size(), 4u);
+    EXPECT_EQ(search->acceptedLabel()->text(), "4");
+    EXPECT_EQ(search->testedLabel()->text(), "4") << "every candidate passes: four tested";
+    ASSERT_EQ(listed().size(), 4);
+    EXPECT_TRUE(listed().front().startsWith("[第二生]")) << listed().front().toStdString();
+    EXPECT_FALSE(search->candidateField()->text().isEmpty());
+
+    search->killOption()->click(); // shown when appending, but the formulas were found as keep
+    search->appendButton()->click();
+    ASSERT_FALSE(MessageBox::shown().isEmpty());
+    EXPECT_EQ(MessageBox::shown().back().text, "公式追加完毕！");
+    EXPECT_TRUE(search->pendingResults().empty());
+    EXPECT_EQ(listed().size(), 4) << "the list keeps what was found";
+    settle();
+    const std::vector<FormulaRecord> stored = table(2);
+    ASSERT_EQ(stored.size(), 4u);
+    for (const FormulaRecord& f : stored)
+        EXPECT_FALSE(f.kill) << f.gongshiCN;
+    EXPECT_EQ(window->workbench().position(), 2);
+    EXPECT_EQ(search->existingLabel(2)->text(), "4");
+}
+
+TEST_F(SearchWindowTest, SchemeRunInAddModeSearchesOnlyTheNumberedPositions) {
+    openSearch();
+    openBounds();
+    search->saveParametersButton()->click(); // position 1 kill: open bounds
+    for (int p = 2; p <= 5; ++p) {
+        search->positionOption(p)->click();
+        openBounds();
+        search->saveParametersButton()->click();
+    }
+    search->addModeOption()->click();
+    search->schemeField(2)->setText("3");
+    search->schemeStartButton()->click();
+    finishRun();
+    ASSERT_EQ(search->pendingResults().size(), 3u);
+    for (const SearchResult& result : search->pendingResults())
+        EXPECT_EQ(result.position, 2);
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_TRUE(search->schemeLabel(p)->styleSheet().contains("blue")) << p;
+    EXPECT_FALSE(search->schemeResumeButton()->isEnabled()) << "finished";
+
+    // A second run asks before dropping results not yet written.
+    MessageBox::setNextAnswer(MessageBox::Answer{false, {}});
+    search->schemeStartButton()->click();
+    EXPECT_EQ(MessageBox::shown().back().text, "搜索结果尚未追加，是否清除？");
+    EXPECT_FALSE(search->running());
+    EXPECT_EQ(search->pendingResults().size(), 3u);
+}
+
+TEST_F(SearchWindowTest, ControlsAreLockedWhileARunRuns) {
+    openSearch();
+    openBounds();
+    search->startButton()->click(); // no auto stop: runs until paused
+    ASSERT_TRUE(search->running());
+    EXPECT_FALSE(search->boundField(0)->isEnabled());
+    EXPECT_FALSE(search->keepOption()->isEnabled());
+    EXPECT_FALSE(search->schemeStartButton()->isEnabled());
+    EXPECT_TRUE(search->pauseButton()->isEnabled());
+    QDeadlineTimer deadline(10'000);
+    while (search->resultList()->count() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GT(search->testedLabel()->text().toLongLong(), 0) << "reports arrive while it runs";
+    search->pauseButton()->click();
+    finishRun();
+    EXPECT_TRUE(search->boundField(0)->isEnabled());
+    EXPECT_TRUE(search->startButton()->isEnabled());
+}
+
+TEST_F(SearchWindowTest, OptimisationRefusesAMissingSampleCountAndWritesTheBests) {
+    openSearch();
+    const QStringList before = boundTexts();
+    search->sampleField()->clear();
+    search->optimiseButton()->click();
+    EXPECT_EQ(MessageBox::shown().back().kind, MessageBox::Kind::Warning);
+    EXPECT_EQ(boundTexts(), before);
+
+    search->sampleField()->setText("1");
+    search->optimiseButton()->click();
+    finishRun();
+    const QStringList after = boundTexts();
+    EXPECT_EQ(after[0], search->currentField(0)->text()) << "one sample: its own rate";
+    EXPECT_EQ(after[3], search->currentField(1)->text());
+    EXPECT_EQ(after[4], search->currentField(2)->text());
+    EXPECT_EQ(after[1], before[1]) << "the other bounds stay";
+    EXPECT_GE(after[8].toInt(), 1);
+}
+
+} // namespace
+} // namespace kestrel::ui::test
