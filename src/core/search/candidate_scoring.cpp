@@ -193,7 +193,7 @@ void CandidateScorer::mark(const Candidate& candidate) {
     for (std::size_t k = 0; k < count && narrow; ++k) {
         const std::uint16_t* column = history_.narrowColumn(candidate.operands[k]);
         narrow = column != nullptr;
-        columns_[k] = column + firstRow_;
+        columns_[k] = narrow ? column + firstRow_ : nullptr;
         sumBound += history_.largestMagnitude(candidate.operands[k]);
     }
     const auto flip = static_cast<std::uint8_t>(category_.kill ? 1 : 0);
