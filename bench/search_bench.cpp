@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <future>
 #include <memory>
 
@@ -37,6 +38,14 @@ void BM_Engine(benchmark::State& state) {
     const SearchSpec spec = benchSpec();
     constexpr std::uint64_t kPerIteration = 400'000;
     std::uint64_t next = 0;
+    // On a shared machine the wall-clock rate depends on what else runs; the processor time the
+    // process spends per candidate does not, and shows what the threads cost beside the work.
+    const auto processSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double startedCpu = processSeconds();
     for (auto _ : state) {
         std::promise<SearchOutcome> done;
         pool.post([&] {
@@ -47,6 +56,7 @@ void BM_Engine(benchmark::State& state) {
     }
     const auto tested = static_cast<double>(state.iterations() * kPerIteration);
     state.counters["candidates/s"] = benchmark::Counter(tested, benchmark::Counter::kIsRate);
+    state.counters["per_cpu_s"] = tested / (processSeconds() - startedCpu);
     state.SetLabel(std::to_string(threads) + (threads == 1 ? " thread" : " threads"));
 }
 

@@ -1,5 +1,6 @@
 #include "cli_test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -60,6 +61,15 @@ TEST_F(SearchCommands, ACandidateCountEndsTheSearchExactly) {
     const std::regex row("[^,\\[]+\\+\\d{1,2}=下期生第三,(L[1-5][A-R]\\+){3}\\d{1,2},.*");
     for (std::size_t i = 1; i <= 300; ++i)
         ASSERT_TRUE(std::regex_match(out[i], row)) << out[i];
+}
+
+TEST_F(SearchCommands, TheLimitOfTheResultStoreEndsTheSearchAndSaysSo) {
+    const CliResult r = run({"search", "--position", "1", "--kill", "--bounds", "0,100,0,32768,0,32768,0,32768,0,32768",
+                             "--max-candidates", "40000", "--operands", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 32767 + 2);
+    EXPECT_TRUE(r.out.ends_with("\ntested,32767\n"));
+    EXPECT_NE(r.err.find("合格公式已达 32767 个的上限"), std::string::npos) << r.err;
 }
 
 TEST_F(SearchCommands, OptimiseProposesBoundsAndSavesThemWhenAsked) {

@@ -106,6 +106,34 @@ TEST(CandidateScoring, BoundsAdmitTheirLimitsAndValuesWithinATenThousandth) {
     EXPECT_FALSE(withinBounds(inside, bounds));
 }
 
+// The quick rejection by the last run never changes what is accepted.
+TEST(CandidateScoring, ScoringWithinBoundsAcceptsWhatTheFullScoreAccepts) {
+    const HistoryHandle history = HistorySnapshot::build(test::HistoryBuilder().addRandom(500, 6).records());
+    const SearchBounds bounds[] = {defaultBounds(true),
+                                   defaultBounds(false),
+                                   {0, 100, 0, 32768, 0, 32768, 0, 32768, 0, 32768},
+                                   {0, 100, 0, 32768, 0, 32768, 1, 3, 0, 0},
+                                   {0, 100, 0, 32768, 0, 32768, 0, 0, 2, 5}};
+    for (const bool kill : {true, false}) {
+        CandidateScorer scorer(*history, {4, kill}, {300, false, true});
+        int accepted[std::size(bounds)] = {};
+        for (std::uint64_t k = 0; k < 3000; ++k) {
+            const Candidate c = makeCandidate({5, std::nullopt}, 8, k);
+            const FormulaScore full = scorer.score(c);
+            for (std::size_t b = 0; b < std::size(bounds); ++b) {
+                const std::optional<FormulaScore> within = scorer.scoreWithin(c, bounds[b]);
+                ASSERT_EQ(within.has_value(), withinBounds(full, bounds[b])) << codeText(c) << " bounds " << b;
+                if (within) {
+                    EXPECT_EQ(*within, full);
+                    ++accepted[b];
+                }
+            }
+        }
+        for (std::size_t b = 2; b < std::size(bounds); ++b)
+            EXPECT_GT(accepted[b], 0) << "bounds " << b << (kill ? " kill" : " keep");
+    }
+}
+
 // Some columns outside 0..65535 send a candidate the general way: 64-bit sums.
 HistoryHandle historyWithOddColumns(int periods) {
     std::vector<DrawRecord> draws = test::HistoryBuilder().addRandom(periods, 9).records();

@@ -109,6 +109,8 @@ void runSearch(Context& context) {
         progress.update(p.tested, accepted);
     });
     progress.finish(outcome.tested, accepted);
+    if (outcome.accepted >= kMaxSearchResults && limits.acceptTarget != outcome.accepted)
+        context.err << "合格公式已达 " << kMaxSearchResults << " 个的上限，搜索到此为止\n";
     csv.field("tested").field(static_cast<long long>(outcome.tested)).endRow();
 }
 

@@ -48,7 +48,7 @@ void CandidateBlocks::release(std::unique_ptr<CandidateScorer> scorer) {
 }
 
 ScoredBlock CandidateBlocks::score(std::uint64_t first, std::uint64_t count, WorkerPool& pool, std::stop_token stop,
-                                   const std::function<bool(const FormulaScore&)>& keep) {
+                                   const SearchBounds* bounds) {
     const auto started = std::chrono::steady_clock::now();
     const auto threads = static_cast<std::uint64_t>(pool.threadCount()) + 1;
     const std::uint64_t chunkSize = std::max(kSmallestChunk, count / (threads * kChunksPerThread));
@@ -63,11 +63,14 @@ ScoredBlock CandidateBlocks::score(std::uint64_t first, std::uint64_t count, Wor
             const std::uint64_t end = std::min(first + count, begin + chunkSize);
             for (std::uint64_t k = begin; k < end; ++k) {
                 makeCandidate(shape_, seed_, k, candidate);
-                const FormulaScore s = scorer->score(candidate);
-                if (keep(s))
-                    chunk.kept.push_back({k, s});
-                chunk.last = {k, s};
+                if (!bounds)
+                    chunk.kept.push_back({k, scorer->score(candidate)});
+                else if (const std::optional<FormulaScore> s = scorer->scoreWithin(candidate, *bounds))
+                    chunk.kept.push_back({k, *s});
             }
+            // The last one's statistics are shown even when it was not kept.
+            const bool lastKept = !chunk.kept.empty() && chunk.kept.back().k == end - 1;
+            chunk.last = lastKept ? chunk.kept.back() : ScoredCandidate{end - 1, scorer->score(candidate)};
             release(std::move(scorer));
             chunk.done = true;
         },

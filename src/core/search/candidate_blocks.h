@@ -11,7 +11,6 @@
 #include "core/search/candidate_scoring.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,9 +42,9 @@ public:
 
     // Scores candidates [first, first + count) on the pool and the calling thread. Once stop is
     // requested no further chunk starts, and only the leading chunks that all ran count as
-    // scored. keep decides which scores are handed back.
+    // scored. Those within bounds are kept, or every one without bounds.
     ScoredBlock score(std::uint64_t first, std::uint64_t count, WorkerPool& pool, std::stop_token stop,
-                      const std::function<bool(const FormulaScore&)>& keep);
+                      const SearchBounds* bounds);
 
 private:
     std::unique_ptr<CandidateScorer> acquire();

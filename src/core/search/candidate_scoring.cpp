@@ -117,6 +117,17 @@ void markInLanes(std::span<const std::uint16_t* const> columns, const std::uint1
     markSums(sum, rows, static_cast<Lane>(offset), thresholdOf<Lane>(constant), nextDrawn, marks, flip);
 }
 
+// The bounds of the last wrong and last right runs start here.
+constexpr std::size_t kLastWrongBound = 6;
+constexpr std::size_t kLastRightBound = 8;
+
+// bounds[lower] - 0.0001 <= value <= bounds[lower + 1] + 0.0001, each limit a 32-bit float.
+bool statisticWithin(float value, const SearchBounds& bounds, std::size_t lower) {
+    constexpr double kSlack = 0.0001;
+    return value >= static_cast<float>(static_cast<double>(bounds[lower]) - kSlack) &&
+           value <= static_cast<float>(static_cast<double>(bounds[lower + 1]) + kSlack);
+}
+
 } // namespace
 
 CandidateScorer::CandidateScorer(const HistorySnapshot& history, Category category, const StatisticsOptions& options)
@@ -146,6 +157,35 @@ CandidateScorer::CandidateScorer(const HistorySnapshot& history, Category catego
 FormulaScore CandidateScorer::score(const Candidate& candidate) {
     if (window_.count == 0)
         return {};
+    mark(candidate);
+    return scoreMarked();
+}
+
+FormulaScore CandidateScorer::scoreMarked() {
+    bits_.assign({marks_.data() + markOffset_, static_cast<std::size_t>(window_.count)});
+    return scoreMarks(bits_, weighted_).score;
+}
+
+std::optional<FormulaScore> CandidateScorer::scoreWithin(const Candidate& candidate, const SearchBounds& bounds) {
+    if (window_.count == 0)
+        return withinBounds({}, bounds) ? std::optional(FormulaScore{}) : std::nullopt;
+    mark(candidate);
+    // The run that ends the window, counted back from the latest period: the last right or
+    // wrong run, which rejects most candidates before the full pass.
+    const std::uint8_t* first = marks_.data() + markOffset_;
+    const std::uint8_t* last = first + window_.count - 1;
+    const std::uint8_t* p = last;
+    while (p > first && p[-1] == *last)
+        --p;
+    const auto run = static_cast<float>(last - p + 1);
+    if (!statisticWithin(*last ? 0.0f : run, bounds, kLastWrongBound) ||
+        !statisticWithin(*last ? run : 0.0f, bounds, kLastRightBound))
+        return std::nullopt;
+    const FormulaScore s = scoreMarked();
+    return withinBounds(s, bounds) ? std::optional(s) : std::nullopt;
+}
+
+void CandidateScorer::mark(const Candidate& candidate) {
     const std::size_t count = candidate.operands.size();
     const std::int64_t c = candidate.constant;
     std::int64_t sumBound = 0; // no sum of the columns exceeds it
@@ -153,7 +193,7 @@ FormulaScore CandidateScorer::score(const Candidate& candidate) {
     for (std::size_t k = 0; k < count && narrow; ++k) {
         const std::uint16_t* column = history_.narrowColumn(candidate.operands[k]);
         narrow = column != nullptr;
-        columns_[k] = column + firstRow_;
+        columns_[k] = narrow ? column + firstRow_ : nullptr;
         sumBound += history_.largestMagnitude(candidate.operands[k]);
     }
     const auto flip = static_cast<std::uint8_t>(category_.kill ? 1 : 0);
@@ -164,8 +204,6 @@ FormulaScore CandidateScorer::score(const Candidate& candidate) {
         markInLanes(columns, zeros_.data(), sums16_.data(), rows_, c, nextDrawn_.data(), marks_.data(), flip);
     else
         markInLanes(columns, zeros_.data(), sums32_.data(), rows_, c, nextDrawn_.data(), marks_.data(), flip);
-    bits_.assign({marks_.data() + markOffset_, static_cast<std::size_t>(window_.count)});
-    return scoreMarks(bits_, weighted_).score;
 }
 
 void CandidateScorer::markSlowly(const Candidate& candidate) {
@@ -184,16 +222,11 @@ void CandidateScorer::markSlowly(const Candidate& candidate) {
 }
 
 bool withinBounds(const FormulaScore& score, const SearchBounds& bounds) {
-    constexpr double kSlack = 0.0001;
-    const float values[] = {score.rate, static_cast<float>(score.longestWrong), static_cast<float>(score.longestRight),
-                            static_cast<float>(score.lastWrong), static_cast<float>(score.lastRight)};
-    for (std::size_t s = 0; s < std::size(values); ++s) {
-        const auto lower = static_cast<float>(static_cast<double>(bounds[2 * s]) - kSlack);
-        const auto upper = static_cast<float>(static_cast<double>(bounds[2 * s + 1]) + kSlack);
-        if (!(values[s] >= lower && values[s] <= upper))
-            return false;
-    }
-    return true;
+    return statisticWithin(score.rate, bounds, 0) &&
+           statisticWithin(static_cast<float>(score.longestWrong), bounds, 2) &&
+           statisticWithin(static_cast<float>(score.longestRight), bounds, 4) &&
+           statisticWithin(static_cast<float>(score.lastWrong), bounds, kLastWrongBound) &&
+           statisticWithin(static_cast<float>(score.lastRight), bounds, kLastRightBound);
 }
 
 } // namespace kestrel

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace kestrel {
 
@@ -30,8 +31,14 @@ public:
 
     // The five statistics; an empty window (fewer than two periods) gives all zeros.
     FormulaScore score(const Candidate& candidate);
+    // The statistics when they lie within bounds, else nothing. Quicker than score() for the
+    // many candidates whose run at the end of the window already falls outside.
+    std::optional<FormulaScore> scoreWithin(const Candidate& candidate, const SearchBounds& bounds);
 
 private:
+    // marks_ of the candidate, then its statistics from them.
+    void mark(const Candidate& candidate);
+    FormulaScore scoreMarked();
     // The general way for sums that may leave 32 bits or read columns outside 0..65535.
     void markSlowly(const Candidate& candidate);
 

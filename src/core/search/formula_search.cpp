@@ -32,7 +32,6 @@ SearchOutcome runSearch(const HistorySnapshot& history, const SearchSpec& spec, 
     const auto limitMet = [&] {
         return outcome.accepted >= target || (limits.maxCandidates && outcome.tested >= *limits.maxCandidates);
     };
-    const auto accept = [&](const FormulaScore& score) { return withinBounds(score, spec.bounds); };
     CandidateBlocks blocks(history, spec.category, spec.statistics, spec.shape, spec.seed);
     while (!limitMet()) {
         if (stop.stop_requested()) {
@@ -42,7 +41,7 @@ SearchOutcome runSearch(const HistorySnapshot& history, const SearchSpec& spec, 
         std::uint64_t count = blocks.blockSize();
         if (limits.maxCandidates)
             count = std::min(count, *limits.maxCandidates - outcome.tested);
-        const ScoredBlock block = blocks.score(outcome.tested, count, pool, stop, accept);
+        const ScoredBlock block = blocks.score(outcome.tested, count, pool, stop, &spec.bounds);
 
         SearchProgress progress;
         std::optional<ScoredCandidate> last = block.last;

@@ -62,7 +62,7 @@ RunningBests sampleBests(const HistorySnapshot& history, const SearchSpec& spec,
     std::uint64_t sampled = 0;
     while (sampled < total && !stop.stop_requested()) {
         const std::uint64_t count = std::min(blocks.blockSize(), total - sampled);
-        const ScoredBlock block = blocks.score(sampled, count, pool, stop, [](const FormulaScore&) { return true; });
+        const ScoredBlock block = blocks.score(sampled, count, pool, stop, nullptr);
         for (const ScoredCandidate& scored : block.kept)
             bests.add(scored.score);
         sampled += block.scored;
