@@ -6,7 +6,8 @@ namespace kestrel::ui {
 
 std::vector<int> HistoryListModel::columnTwips() {
     std::vector<int> twips{1200, 900, 900, 800, 800, 600, 800};
-    twips.insert(twips.end(), 2 * kNumbersPerDraw, 600);
+    twips.insert(twips.end(), kNumbersPerDraw, 660); // "15排列"
+    twips.insert(twips.end(), kNumbersPerDraw, 840); // "15Err值"
     return twips;
 }
 
@@ -34,6 +35,10 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return toQString(list_.text(row, index.column()));
+    case Qt::ToolTipRole:
+        // A long list of numbers with one tally does not fit its column.
+        return index.column() >= HistoryList::FirstPerTallyColumn ? toQString(list_.text(row, index.column()))
+                                                                  : QVariant();
     case Qt::BackgroundRole:
         return list_.isHighlighted(row, index.column()) ? QVariant(highlight_) : QVariant();
     case Qt::ForegroundRole:
