@@ -29,6 +29,8 @@ const std::vector<Command>& commands() {
          "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
         {"predict", "--upto P [--period Q] [--method selected|best] [--keep K] [--sort KEYS]",
          "计算下期（或第Q期的下一期）各位置每个号码的杀留Err值，以CSV按排序输出保留/滤杀和计算结果", runPredict},
+        {"past", "--position P",
+         "以CSV输出历史开奖列表：每期该位开奖号在上一期该类全部公式排序中的名次、Err值和位次（第2期起）", runPast},
         {"search",
          "--position P (--kill|--keep) [--operands N] [--constant C | --random-constant] [--bounds B0,...,B9] "
          "[--count N] [--max-candidates M] [--seed S] [--threads T] [--form prefix|suffix]",

@@ -1,4 +1,5 @@
 #include "core/store/data_dir.h"
+#include "core/store/database.h"
 #include "core/store/settings_store.h"
 #include "core/text/text_file.h"
 #include "core/workbench/workbench.h"
@@ -309,6 +310,57 @@ TEST_F(WorkbenchTest, ClosingTheWorkbenchStopsItsSearch) {
         other.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
         ASSERT_TRUE(other.startSearch(lenientKillSearch(other), {}, {}));
     } // returns only once the search has stopped; what it posted is never run
+}
+
+// Errarr by number: total, kill and keep tallies.
+std::array<std::array<int, 3>, 16> errarr(Workbench& workbench) {
+    std::array<std::array<int, 3>, 16> rows{};
+    Statement read = workbench.store()->db().prepare("SELECT num, ETrrcount, Errcount, Trrcount FROM Errarr");
+    while (read.step())
+        rows.at(static_cast<std::size_t>(read.integer(0))) = {read.integer(1), read.integer(2), read.integer(3)};
+    return rows;
+}
+
+TEST_F(WorkbenchTest, ThePastPeriodListCountsTheSelectedFormulasAndLeavesTheLatestPeriodInErrarr) {
+    workbench.list().toggleRow(1); // the keep formula takes no part
+    const std::shared_ptr<const PastPeriods> now = workbench.pastPeriodsNow();
+    ASSERT_EQ(workbench.pastPeriods(), now);
+    ASSERT_EQ(now->periods.size(), 80u);
+
+    // The latest period: L1A+L2A and L5A+1 each kill one number.
+    const DrawRecord& latest = workbench.history().back();
+    const auto number = [](int value) { return static_cast<std::size_t>((value - 1) % 15 + 1); };
+    std::array<int, 16> expected{};
+    ++expected[number(latest.number(1) + latest.number(2))];
+    ++expected[number(latest.number(5) + 1)];
+    const auto stored = errarr(workbench);
+    for (std::size_t n = 1; n <= 15; ++n) {
+        EXPECT_EQ(now->last.total[n], expected[n]) << n;
+        EXPECT_EQ(stored[n], (std::array<int, 3>{expected[n], expected[n], 0})) << n;
+    }
+
+    // The same in the background, with progress; one run at a time.
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+    std::optional<PastOutcome> outcome;
+    std::vector<std::size_t> progress;
+    PastPeriodEvents events;
+    events.progress = [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, 2u);
+        progress.push_back(done);
+    };
+    events.finished = [&](const PastOutcome& o) { outcome = o; };
+    ASSERT_TRUE(workbench.startPastPeriods(events));
+    EXPECT_TRUE(workbench.computingPastPeriods());
+    EXPECT_FALSE(workbench.startPastPeriods({}));
+    runUntil(poster, [&] { return outcome.has_value(); });
+    EXPECT_FALSE(workbench.computingPastPeriods());
+    EXPECT_FALSE(outcome->error);
+    ASSERT_TRUE(outcome->results);
+    EXPECT_EQ(workbench.pastPeriods(), outcome->results);
+    EXPECT_EQ(progress, std::vector<std::size_t>{2});
+    for (std::size_t i = 0; i < now->periods.size(); ++i)
+        EXPECT_EQ(outcome->results->periods[i].ranking, now->periods[i].ranking) << i;
 }
 
 TEST_F(WorkbenchTest, ABackgroundSchemeRunTellsEachPosition) {

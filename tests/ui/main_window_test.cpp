@@ -136,15 +136,16 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
           Tip{"Command5", "执行公式列表中序号为蓝色的公式"}, Tip{"Command2", "执行公式列表中序号为蓝色的公式"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"cmdGsgx", "Command12", "HScroll1", "cmdDcexl", "Command21"}) {
+    for (const char* later : {"cmdGsgx", "HScroll1", "cmdDcexl", "Command21"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
     }
-    for (const char* live : {"Command9",  "Command18", "Command139", "Command6", "Option6_0", "Option6_1", "Option2_0",
-                             "Option2_1", "Text1",     "Text4",      "txtIpt1",  "optXing2",  "TabStrip1", "Command1",
-                             "Command10", "Command11", "Command20",  "Command8", "Command5",  "Command2",  "Command4",
-                             "Check1",    "Command3",  "cmdLsdcTxt", "Command7", "Command23", "Option5_0", "Option5_1"})
+    for (const char* live :
+         {"Command9",  "Command18", "Command139", "Command6",  "Option6_0", "Option6_1", "Option2_0", "Option2_1",
+          "Text1",     "Text4",     "txtIpt1",    "optXing2",  "TabStrip1", "Command1",  "Command10", "Command11",
+          "Command20", "Command8",  "Command5",   "Command2",  "Command4",  "Check1",    "Command3",  "cmdLsdcTxt",
+          "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
 }
 

@@ -24,6 +24,7 @@ void runFormulaParse(Context& context);
 void runValues(Context& context);
 void runEval(Context& context);
 void runPredict(Context& context);
+void runPast(Context& context);
 void runSearch(Context& context);
 void runOptimise(Context& context);
 

@@ -23,11 +23,15 @@ Workbench::~Workbench() {
     // and wait for the pool before the members go.
     search_.cancel();
     evaluation_.cancel();
+    past_.cancel();
     pool_.reset();
 }
 
 void Workbench::open(const std::filesystem::path& dataDir) {
     cancelEvaluation();
+    past_.cancel();
+    computingPast_ = false;
+    pastPeriods_.reset();
     store_.reset();
     store_.emplace(Store::open(dataDir));
     position_ = 1;

@@ -9,6 +9,7 @@
 // their results back through the poster, to be applied on the owning thread.
 
 #include "core/analysis/error_values.h"
+#include "core/analysis/past_periods.h"
 #include "core/analysis/prediction.h"
 #include "core/evaluate/formula_list.h"
 #include "core/evaluate/history_snapshot.h"
@@ -80,6 +81,19 @@ struct SearchEvents {
     std::function<void(const SearchOutcome&)> searchFinished;
     std::function<void(const SchemeState&)> schemeFinished;
     std::function<void(const RunningBests&)> optimisationFinished;
+};
+
+// How a past-period list in the background ended: its results (kept by the workbench), or
+// nothing when it could not be computed; error says why, or that Errarr could not be written.
+struct PastOutcome {
+    std::shared_ptr<const PastPeriods> results;
+    std::optional<std::string> error;
+};
+
+// The callbacks of a past-period list in the background; each runs on the owning thread.
+struct PastPeriodEvents {
+    std::function<void(std::size_t done, std::size_t total)> progress; // selected formulas counted
+    std::function<void(const PastOutcome&)> finished;
 };
 
 // How search results go into the book: kept beside the tables' formulas, or in place of every
@@ -173,6 +187,18 @@ public:
     // transaction each); the list and the formula tables are left as they are.
     Parsed<Prediction> predict(const PredictionRequest& request);
 
+    // ---- Past-period list ----
+    // The past-period list of the current list's selected formulas on the pool, over the history
+    // and the list as they are when it starts; progress and the end come through the poster. At
+    // the end Errarr holds the latest period's tallies and pastPeriods() the results. False
+    // (nothing started) without a store or while one runs. Opening a store drops it.
+    bool startPastPeriods(PastPeriodEvents events);
+    bool computingPastPeriods() const { return computingPast_; }
+    // The same here and now (the command line). Throws StoreError when Errarr cannot be written.
+    std::shared_ptr<const PastPeriods> pastPeriodsNow();
+    // The latest results, kept for the run; null before the first.
+    const std::shared_ptr<const PastPeriods>& pastPeriods() const { return pastPeriods_; }
+
     // ---- Formula search ----
     SearchParameters searchParameters() { return SearchParameters(settingsStore_); }
     // Rows of the tables Gongshi1..Gongshi5 (zeros without a store).
@@ -246,6 +272,8 @@ private:
     // after them, as its end.
     using SearchJob = std::function<std::function<void()>(const HistorySnapshot&, std::stop_token, const Poster&)>;
     bool startSearchJob(SearchJob job);
+    // Keeps results as the latest and stores their latest period's tallies in Errarr.
+    void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
 
     SettingsStore& settingsStore_;
     SettingsService settings_;
@@ -254,6 +282,9 @@ private:
     bool searching_ = false;
     JobSlot evaluation_;
     bool evaluating_ = false;
+    JobSlot past_;
+    bool computingPast_ = false;
+    std::shared_ptr<const PastPeriods> pastPeriods_;
     Poster poster_;
 
     std::optional<Store> store_;

@@ -59,13 +59,13 @@ QWidget* CommandPanel::makePeriodResults() {
     perPeriod_->setObjectName(QStringLiteral("Check1"));
     pages_ = new QScrollBar(Qt::Horizontal, box);
     pages_->setObjectName(QStringLiteral("HScroll1"));
-    QPushButton* list = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
+    pastList_ = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
     QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
-    for (QWidget* control : std::initializer_list<QWidget*>{pages_, list, excel})
+    for (QWidget* control : std::initializer_list<QWidget*>{pages_, excel})
         markLater(control);
     layout->addWidget(perPeriod_, 0, 0, 1, 2);
     layout->addWidget(pages_, 1, 0, 1, 2);
-    layout->addWidget(list, 2, 0);
+    layout->addWidget(pastList_, 2, 0);
     layout->addWidget(excel, 2, 1);
     return box;
 }

@@ -31,6 +31,8 @@ public:
     QPushButton* calculateButton() const { return calculate_; }
     // Check1: the history grid shows every formula's per-period results.
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
+    // Command12 "公式往期位置值结果列表".
+    QPushButton* pastListButton() const { return pastList_; }
     // HScroll1: pages of the formula columns.
     QScrollBar* pageScrollBar() const { return pages_; }
     // Command22 "公式搜索(&F)".
@@ -54,6 +56,7 @@ private:
     QPushButton* calculate_ = nullptr;
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
+    QPushButton* pastList_ = nullptr;
     QPushButton* search_ = nullptr;
     QPushButton* filter_ = nullptr;
     QPushButton* reference_ = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/main/popup_menus.h"
 #include "ui/main/settings_menu.h"
 #include "ui/reference/reference_window.h"
+#include "ui/report/past_list_commands.h"
 #include "ui/search/search_commands.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"
@@ -167,6 +168,7 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
 
     new CalculationCommands(workbench_, *commandPanel_, this);
+    new PastListCommands(workbench_, *commandPanel_, *progress_, this);
 
     auto* search = new SearchCommands(workbench_, *commandPanel_, urlOpener, this);
     connect(search, &SearchCommands::formulasWritten, this, [this] {

@@ -1,0 +1,73 @@
+#include "ui/report/past_list_commands.h"
+
+#include "ui/main/command_panel.h"
+#include "ui/report/history_list_window.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/wait_cursor.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <limits>
+
+namespace kestrel::ui {
+namespace {
+
+constexpr const char* kCommandTitle = "公式往期位置值结果列表";
+constexpr const char* kQuestionTitle = "查询等待确认";
+constexpr const char* kQuestion = "往期结果对照需要计算每一期的运算结果还要与开奖结果比较，所以运算比较复杂过程比较长，"
+                                  "可能花费数十分钟，继续查询吗？";
+
+} // namespace
+
+PastListCommands::PastListCommands(Workbench& workbench, CommandPanel& panel, QProgressBar& progress, QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), progress_(progress), window_(window) {
+    setObjectName(QStringLiteral("PastListCommands"));
+    connect(panel.pastListButton(), &QPushButton::clicked, this, &PastListCommands::start);
+}
+
+PastListCommands::~PastListCommands() = default;
+
+void PastListCommands::start() {
+    if (!workbench_.isOpen() || workbench_.computingPastPeriods())
+        return;
+    if (!MessageBox::question(window_, QString::fromUtf8(kQuestionTitle), QString::fromUtf8(kQuestion)))
+        return;
+    PastPeriodEvents events;
+    events.progress = [this](std::size_t done, std::size_t total) { progressed(done, total); };
+    events.finished = [this](const PastOutcome& outcome) { ended(outcome); };
+    if (!workbench_.startPastPeriods(std::move(events)))
+        return;
+    busy_ = std::make_unique<WaitCursor>();
+    panel_.pastListButton()->setEnabled(false);
+    progress_.setRange(0, 0);
+}
+
+void PastListCommands::progressed(std::size_t done, std::size_t total) {
+    // The bar counts in int; a list beyond its range is scaled down.
+    const std::size_t scale = total / static_cast<std::size_t>(std::numeric_limits<int>::max()) + 1;
+    progress_.setRange(0, static_cast<int>(total / scale));
+    progress_.setValue(static_cast<int>(done / scale));
+}
+
+void PastListCommands::ended(const PastOutcome& outcome) {
+    busy_.reset();
+    panel_.pastListButton()->setEnabled(true);
+    progress_.setRange(0, 100);
+    progress_.setValue(0);
+    // With results the error is Errarr's, which does not keep the list from showing.
+    if (outcome.error)
+        MessageBox::warning(window_, QString::fromUtf8(outcome.results ? kStoreErrorTitle : kCommandTitle),
+                            toQString(*outcome.error));
+    if (outcome.results) {
+        if (!list_)
+            list_ = new HistoryListWindow(window_);
+        list_->showResults(outcome.results, workbench_.position());
+        list_->show();
+        list_->raise();
+        list_->activateWindow();
+    }
+    emit finished();
+}
+
+} // namespace kestrel::ui
