@@ -33,8 +33,10 @@ const std::vector<Command>& commands() {
          "以CSV输出历史开奖列表：每期该位开奖号在上一期该类全部公式排序中的名次、Err值和位次（第2期起）", runPast},
         {"search",
          "--position P (--kill|--keep) [--operands N] [--constant C | --random-constant] [--bounds B0,...,B9] "
-         "[--count N] [--max-candidates M] [--seed S] [--threads T] [--form prefix|suffix]",
-         "随机搜索一类公式，以CSV输出合格公式及其正确率和连对连错（界限和运算元数默认取保存的参数）", runSearch},
+         "[--count N] [--max-candidates M] [--seed S] [--threads T] [--form prefix|suffix] [--append|--replace]",
+         "随机搜索一类公式，以CSV输出合格公式及其正确率和连对连错（界限和运算元数默认取保存的参数；--append "
+         "追加到公式库，--replace 先删除该类原有公式）",
+         runSearch},
         {"optimise",
          "--position P (--kill|--keep) --samples N [--operands N] [--constant C | --random-constant] "
          "[--seed S] [--threads T] [--save]",

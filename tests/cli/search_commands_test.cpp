@@ -72,6 +72,33 @@ TEST_F(SearchCommands, TheLimitOfTheResultStoreEndsTheSearchAndSaysSo) {
     EXPECT_NE(r.err.find("合格公式已达 32767 个的上限"), std::string::npos) << r.err;
 }
 
+TEST_F(SearchCommands, AppendAndReplaceWriteTheFoundFormulasWithTheirSense) {
+    const std::vector<std::string> keep = {
+        "search",  "--position", "2",      "--keep", "--bounds", "0,100,0,32768,0,32768,0,32768,0,32768",
+        "--count", "3",          "--seed", "11",     "--append"};
+    const auto rows = [&](int position) {
+        std::vector<std::string> out = lines(run({"formula", "list", "--position", std::to_string(position)}).out);
+        out.erase(out.begin()); // the header
+        return out;
+    };
+    const std::size_t before = rows(2).size();
+    ASSERT_EQ(run(keep).exitCode, 0);
+    const CliResult again = run(keep); // the same seed finds the same three
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.err.find("已将 3 个合格公式追加到第2类公式库"), std::string::npos) << again.err;
+    const std::vector<std::string> appended = rows(2);
+    ASSERT_EQ(appended.size(), before + 3) << "appending formulas already stored leaves one copy";
+    for (std::size_t i = before; i < appended.size(); ++i)
+        EXPECT_EQ(fields(appended[i])[1], "0") << "found as keep, stored as keep: " << appended[i];
+
+    const std::size_t third = rows(3).size();
+    std::vector<std::string> replace = keep;
+    replace.back() = "--replace";
+    ASSERT_EQ(run(replace).exitCode, 0);
+    EXPECT_EQ(rows(2).size(), 3u) << "the table holds only what was found";
+    EXPECT_EQ(rows(3).size(), third) << "other tables are untouched";
+}
+
 TEST_F(SearchCommands, OptimiseProposesBoundsAndSavesThemWhenAsked) {
     const std::vector<std::string> args = {"optimise", "--position", "2", "--keep", "--samples", "40", "--seed", "5"};
     const CliResult r = run(args);
@@ -119,6 +146,7 @@ TEST_F(SearchCommands, BadArgumentsAreRefusedInChinese) {
         {{"search", "--position", "1", "--kill", "--max-candidates", "-5"}, "--max-candidates 必须是正整数"},
         {{"search", "--position", "1", "--kill", "--count", "3", "--form", "middle"}, "--form 只能是 prefix 或 suffix"},
         {{"search", "--position", "1", "--kill", "--count", "3", "--operands", "25"}, "--operands 必须是 2 到 24"},
+        {{"search", "--position", "1", "--kill", "--count", "3", "--append", "--replace"}, "只能选一个"},
         {{"optimise", "--position", "1", "--kill"}, "缺少 --samples"},
         {{"optimise", "--position", "1", "--kill", "--samples", ""}, "--samples 必须是"},
         {{"optimise", "--position", "1", "--kill", "--samples", "abc"}, "--samples 必须是"},

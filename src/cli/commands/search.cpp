@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
+#include "cli/refuse.h"
 #include "cli/search_args.h"
 #include "core/evaluate/selection_filter.h"
 #include "core/workbench/workbench.h"
@@ -67,6 +68,19 @@ TextForm formOption(Args& args) {
     throw UsageError("--form 只能是 prefix 或 suffix");
 }
 
+// --append or --replace: how the accepted formulas go into the book, if at all.
+std::optional<ResultWrite> writeOption(Args& args) {
+    const bool append = args.flag("--append");
+    const bool replace = args.flag("--replace");
+    if (append && replace)
+        throw UsageError("--append 和 --replace 只能选一个");
+    if (append)
+        return ResultWrite::Append;
+    if (replace)
+        return ResultWrite::Replace;
+    return std::nullopt;
+}
+
 } // namespace
 
 void runSearch(Context& context) {
@@ -85,6 +99,7 @@ void runSearch(Context& context) {
     if (!limits.acceptTarget && !limits.maxCandidates)
         throw UsageError("需要 --count 或 --max-candidates：命令行中的搜索必须有结束的条件");
     const TextForm form = formOption(args);
+    const std::optional<ResultWrite> write = writeOption(args);
     args.finish(0, 0);
 
     context.threads = options.threads;
@@ -98,7 +113,10 @@ void runSearch(Context& context) {
     csv.row({"gongshiCN", "gongshi", "rate", "max_wrong", "max_right", "last_wrong", "last_right"});
     ProgressLine progress(context.err);
     std::uint64_t accepted = 0;
+    std::vector<SearchResult> found;
     const SearchOutcome outcome = workbench.searchNow(spec, limits, [&](const SearchProgress& p) {
+        if (write)
+            found.insert(found.end(), p.accepted.begin(), p.accepted.end());
         for (const SearchResult& r : p.accepted) {
             csv.field(r.gongshiCN).field(r.gongshi).field(fixedRate(r.score.rate));
             csv.field(r.score.longestWrong).field(r.score.longestRight).field(r.score.lastWrong);
@@ -112,6 +130,12 @@ void runSearch(Context& context) {
     if (outcome.accepted >= kMaxSearchResults && limits.acceptTarget != outcome.accepted)
         context.err << "合格公式已达 " << kMaxSearchResults << " 个的上限，搜索到此为止\n";
     csv.field("tested").field(static_cast<long long>(outcome.tested)).endRow();
+    if (write && !found.empty()) {
+        // One transaction: a failure (a StoreError) leaves the book as it was.
+        warnOfCompaction(context.err, workbench.writeSearchResults(found, *write, ResultPath::Manual));
+        context.err << "已将 " << found.size() << " 个合格公式" << (*write == ResultWrite::Append ? "追加" : "更新")
+                    << "到第" << spec.category.position << "类公式库\n";
+    }
 }
 
 } // namespace kestrel::cli

@@ -81,6 +81,8 @@ struct SearchEvents {
     std::function<void(const SearchOutcome&)> searchFinished;
     std::function<void(const SchemeState&)> schemeFinished;
     std::function<void(const RunningBests&)> optimisationFinished;
+    // The run broke off (out of memory): no finished event of its kind comes, this does.
+    std::function<void(const std::string& message)> failed;
 };
 
 // How a past-period list in the background ended: its results (kept by the workbench), or
@@ -271,7 +273,8 @@ private:
     // posts its events through the poster it is given; what it returns runs on the owning thread
     // after them, as its end.
     using SearchJob = std::function<std::function<void()>(const HistorySnapshot&, std::stop_token, const Poster&)>;
-    bool startSearchJob(SearchJob job);
+    // failed runs on the owning thread when the job throws instead of handing back its end.
+    bool startSearchJob(SearchJob job, std::function<void(const std::string&)> failed);
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
 

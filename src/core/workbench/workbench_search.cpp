@@ -19,7 +19,18 @@ StatisticsOptions Workbench::searchStatistics() const {
     return {currentSettings().windowLength(), false, currentSettings().weighted};
 }
 
-bool Workbench::startSearchJob(SearchJob job) {
+namespace {
+
+std::function<void(const std::string&)> failedRelay(const std::shared_ptr<const SearchEvents>& events) {
+    return [events](const std::string& message) {
+        if (events->failed)
+            events->failed(message);
+    };
+}
+
+} // namespace
+
+bool Workbench::startSearchJob(SearchJob job, std::function<void(const std::string&)> failed) {
     if (searching_ || !poster_)
         return false;
     const JobSlot::Ticket ticket = search_.begin();
@@ -34,12 +45,17 @@ bool Workbench::startSearchJob(SearchJob job) {
                 event();
         });
     };
-    pool_->post([this, history, job = std::move(job), toOwner, stop = ticket.stop] {
+    pool_->post([this, history, job = std::move(job), failed = std::move(failed), toOwner, stop = ticket.stop] {
         std::function<void()> finished;
         try {
             finished = job(*history, stop, toOwner);
-        } catch (const std::exception&) {
-            // Out of memory part way: the search ends without its finished event.
+        } catch (const std::exception& e) {
+            // Out of memory part way: the run ends with its failure instead of its finished event.
+            std::string message = std::string("搜索因故中止：") + e.what();
+            finished = [failed, message] {
+                if (failed)
+                    failed(message);
+            };
         }
         toOwner([this, finished = std::move(finished)] {
             searching_ = false;
@@ -52,58 +68,64 @@ bool Workbench::startSearchJob(SearchJob job) {
 
 bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, limits, shared](const HistorySnapshot& history, std::stop_token stop,
-                                                       const Poster& toOwner) -> std::function<void()> {
-        const SearchOutcome outcome = runSearch(history, spec, limits, *pool_, stop, [&](const SearchProgress& p) {
-            if (shared->progress)
-                toOwner([shared, p] { shared->progress(p); });
-        });
-        return [shared, outcome] {
-            if (shared->searchFinished)
-                shared->searchFinished(outcome);
-        };
-    });
+    return startSearchJob(
+        [this, spec, limits, shared](const HistorySnapshot& history, std::stop_token stop,
+                                     const Poster& toOwner) -> std::function<void()> {
+            const SearchOutcome outcome = runSearch(history, spec, limits, *pool_, stop, [&](const SearchProgress& p) {
+                if (shared->progress)
+                    toOwner([shared, p] { shared->progress(p); });
+            });
+            return [shared, outcome] {
+                if (shared->searchFinished)
+                    shared->searchFinished(outcome);
+            };
+        },
+        failedRelay(shared));
 }
 
 bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, from, shared](const HistorySnapshot& history, std::stop_token stop,
-                                                     const Poster& toOwner) -> std::function<void()> {
-        using PositionEvent = std::function<void(int)> SearchEvents::*;
-        const auto relay = [&](PositionEvent event) -> std::function<void(int)> {
-            if (!((*shared).*event))
-                return {};
-            return [&toOwner, shared, event](int position) {
-                toOwner([shared, event, position] { ((*shared).*event)(position); });
+    return startSearchJob(
+        [this, spec, from, shared](const HistorySnapshot& history, std::stop_token stop,
+                                   const Poster& toOwner) -> std::function<void()> {
+            using PositionEvent = std::function<void(int)> SearchEvents::*;
+            const auto relay = [&](PositionEvent event) -> std::function<void(int)> {
+                if (!((*shared).*event))
+                    return {};
+                return [&toOwner, shared, event](int position) {
+                    toOwner([shared, event, position] { ((*shared).*event)(position); });
+                };
             };
-        };
-        SchemeEvents events;
-        events.positionStarted = relay(&SearchEvents::positionStarted);
-        events.positionDone = relay(&SearchEvents::positionDone);
-        if (shared->progress)
-            events.report = [&](const SearchProgress& p) { toOwner([shared, p] { shared->progress(p); }); };
-        const SchemeState state = runScheme(history, spec, from, *pool_, stop, events);
-        return [shared, state] {
-            if (shared->schemeFinished)
-                shared->schemeFinished(state);
-        };
-    });
+            SchemeEvents events;
+            events.positionStarted = relay(&SearchEvents::positionStarted);
+            events.positionDone = relay(&SearchEvents::positionDone);
+            if (shared->progress)
+                events.report = [&](const SearchProgress& p) { toOwner([shared, p] { shared->progress(p); }); };
+            const SchemeState state = runScheme(history, spec, from, *pool_, stop, events);
+            return [shared, state] {
+                if (shared->schemeFinished)
+                    shared->schemeFinished(state);
+            };
+        },
+        failedRelay(shared));
 }
 
 bool Workbench::startOptimisation(const SearchSpec& spec, int samples, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, samples, shared](const HistorySnapshot& history, std::stop_token stop,
-                                                        const Poster& toOwner) -> std::function<void()> {
-        const RunningBests bests =
-            sampleBests(history, spec, samples, *pool_, stop, [&](const OptimisationProgress& p) {
-                if (shared->sampled)
-                    toOwner([shared, p] { shared->sampled(p); });
-            });
-        return [shared, bests] {
-            if (shared->optimisationFinished)
-                shared->optimisationFinished(bests);
-        };
-    });
+    return startSearchJob(
+        [this, spec, samples, shared](const HistorySnapshot& history, std::stop_token stop,
+                                      const Poster& toOwner) -> std::function<void()> {
+            const RunningBests bests =
+                sampleBests(history, spec, samples, *pool_, stop, [&](const OptimisationProgress& p) {
+                    if (shared->sampled)
+                        toOwner([shared, p] { shared->sampled(p); });
+                });
+            return [shared, bests] {
+                if (shared->optimisationFinished)
+                    shared->optimisationFinished(bests);
+            };
+        },
+        failedRelay(shared));
 }
 
 void Workbench::stopSearch() {

@@ -75,6 +75,12 @@ SearchEvents SearchWindow::events() {
         if (self)
             self->optimisationFinished(bests);
     };
+    events.failed = [self](const std::string& message) {
+        if (!self)
+            return;
+        self->setRunning(Running::Nothing);
+        MessageBox::warning(self, QString::fromUtf8(kSearchTitle), toQString(message));
+    };
     return events;
 }
 
