@@ -31,7 +31,7 @@ public:
     QPushButton* calculateButton() const { return calculate_; }
     // Check1: the history grid shows every formula's per-period results.
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
-    // HScroll1: pages of the formula columns.
+    // HScroll1: the first formula of the page of formula columns the history grid shows.
     QScrollBar* pageScrollBar() const { return pages_; }
     // Command22 "公式搜索(&F)".
     QPushButton* searchButton() const { return search_; }
