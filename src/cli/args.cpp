@@ -85,4 +85,12 @@ int positionOption(Args& args, bool required) {
     return position;
 }
 
+FormulaOption formulaOption(Args& args) {
+    const int position = positionOption(args, true);
+    const int idx = args.intOption("--idx", 0, 1, 1'000'000);
+    if (idx == 0)
+        throw UsageError("缺少 --idx");
+    return {position, idx};
+}
+
 } // namespace kestrel::cli

@@ -37,6 +37,13 @@ private:
 // --position P, 1..5; 0 when absent and not required.
 int positionOption(Args& args, bool required);
 
+// --position P --idx I, both required: one formula of the book.
+struct FormulaOption {
+    int position = 0;
+    int idx = 0;
+};
+FormulaOption formulaOption(Args& args);
+
 // A whole decimal integer, or nothing.
 std::optional<long long> parseInteger(std::string_view text);
 

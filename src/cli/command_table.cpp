@@ -25,6 +25,7 @@ const std::vector<Command>& commands() {
         {"formula parse", "LINE [--import]",
          "以CSV输出一行公式的存储式、生杀、类别和字符检查结果（--import按读取文本的规则）", runFormulaParse},
         {"values", "[--position P] [--keep] EXPR", "以CSV输出一个公式在每一期的值、上期值、预测号码和对错", runValues},
+        {"steps", "--position P --idx I", "以CSV输出一条公式在每一期的计算式（代入当期各列的值）和计算值", runSteps},
         {"eval", "--position P [--window N] [--exclude-current|--include-current] [--weighted|--unweighted]",
          "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
         {"predict", "--upto P [--period Q] [--method selected|best] [--keep K] [--sort KEYS]",

@@ -6,6 +6,10 @@
 
 namespace kestrel::cli {
 
+CommandError noSuchFormula(int position, int idx) {
+    return CommandError(std::string(positionOrdinal(position)) + "类没有序号为" + std::to_string(idx) + "的公式");
+}
+
 void warnOfCompaction(std::ostream& err, const DeletionOutcome& outcome) {
     if (outcome.compactionWarning)
         err << "kestrel-cli: 警告：" << *outcome.compactionWarning << '\n';

@@ -18,6 +18,9 @@ template <typename T> T orRefuse(const Parsed<T>& parsed) {
     return *parsed;
 }
 
+// "第一类没有序号为7的公式"
+CommandError noSuchFormula(int position, int idx);
+
 // A deletion whose compaction failed is done: the warning goes to err, the command succeeds.
 void warnOfCompaction(std::ostream& err, const DeletionOutcome& outcome);
 

@@ -71,6 +71,30 @@ TEST_F(EngineCommands, ValuesPerPeriod) {
     EXPECT_EQ(run({"values", "--position", "6", "L1A"}).exitCode, 2);
 }
 
+TEST_F(EngineCommands, StepsOfAStoredFormulaPeriodByPeriod) {
+    importCountingHistory();
+    ASSERT_EQ(run({"formula", "add", "--position", "2", "[第二杀]L1A+(L2A MOD 3)+5"}).exitCode, 0);
+    ASSERT_EQ(run({"formula", "add", "--position", "2", "[第二杀]L1A/(L1A-3)"}).exitCode, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "2024001,01 02 03 04 05,1+2+5,8\n2024002,02 03 04 05 06,2+0+5,7\n2024003,03 04 05 06 07,3+1+5,9\n"
+              "2024004,04 05 06 07 08,4+2+5,11\n2024005,05 06 07 08 09,5+0+5,10\n"},
+        // Division by zero in 2024003 leaves that period without value.
+        {"2", "2024001,01 02 03 04 05,1/(1-3),-0.5\n2024002,02 03 04 05 06,2/(2-3),-2\n"
+              "2024003,03 04 05 06 07,3/(3-3),\n2024004,04 05 06 07 08,4/(4-3),4\n"
+              "2024005,05 06 07 08 09,5/(5-3),2.5\n"},
+    };
+    for (const auto& [idx, rows] : cases) {
+        const CliResult r = run({"steps", "--position", "2", "--idx", idx});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, std::string("strQQH,drawn,text,value\n") + rows) << idx;
+    }
+    const CliResult missing = run({"steps", "--position", "1", "--idx", "1"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("第一类没有序号为1的公式"), std::string::npos) << missing.err;
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_EQ(run({"steps", "--position", "2"}).exitCode, 2);
+}
+
 TEST_F(EngineCommands, EvalWritesStatisticsBack) {
     importCountingHistory();
     ASSERT_EQ(run({"formula", "add", "--position", "1", "第一码=下期杀第一"}).exitCode, 0);   // never drawn again

@@ -112,6 +112,38 @@ TEST(Expression, HostileInputIsAnErrorNotACrash) {
     EXPECT_FALSE(compileExpression(std::string("L1A\0+1", 6)).ok());
 }
 
+TEST(Expression, TokensKeepWhereTheyStand) {
+    const std::string text = "l1a + [L2A] mod 3.5*(-2)/L1L";
+    const TokenizeResult r = tokenizeExpression(text);
+    ASSERT_TRUE(r.ok());
+    struct Expected {
+        TokenKind kind;
+        const char* written;
+        int column;
+        double number;
+    };
+    const Expected expected[] = {
+        {TokenKind::Column, "l1a", 0, 0}, {TokenKind::Plus, "+", -1, 0},       {TokenKind::Column, "[L2A]", 1, 0},
+        {TokenKind::Mod, "mod", -1, 0},   {TokenKind::Number, "3.5", -1, 3.5}, {TokenKind::Star, "*", -1, 0},
+        {TokenKind::Open, "(", -1, 0},    {TokenKind::Minus, "-", -1, 0},      {TokenKind::Number, "2", -1, 2},
+        {TokenKind::Close, ")", -1, 0},   {TokenKind::Slash, "/", -1, 0},      {TokenKind::Column, "L1L", 55, 0},
+    };
+    ASSERT_EQ(r.tokens.size(), std::size(expected));
+    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
+        const ExpressionToken& t = r.tokens[k];
+        EXPECT_EQ(t.kind, expected[k].kind) << k;
+        EXPECT_EQ(text.substr(t.offset, t.length), expected[k].written) << k;
+        EXPECT_EQ(t.column, expected[k].column) << k;
+        EXPECT_EQ(t.number, expected[k].number) << k;
+    }
+
+    // The compiler's errors for what it cannot read; the grammar is not checked.
+    EXPECT_EQ(tokenizeExpression("L1A+L1尾数").error->message(), "第 5 个字符处：无法识别的名称“L1尾数”");
+    EXPECT_EQ(tokenizeExpression("L1A;").error->reason, "无法识别的字符“;”");
+    EXPECT_TRUE(tokenizeExpression("L1A L2A )").ok());
+    EXPECT_TRUE(tokenizeExpression("  ").tokens.empty());
+}
+
 TEST(Expression, ColumnSumsAreRecognised) {
     const auto sum = compileExpression("L1A+L2B-(L3C-7)+ -L4D+2").program.columnSum();
     ASSERT_TRUE(sum);

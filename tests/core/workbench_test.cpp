@@ -4,6 +4,7 @@
 #include "core/text/text_file.h"
 #include "core/workbench/workbench.h"
 #include "support/history_builder.h"
+#include "support/random_book.h"
 #include "support/temp_dir.h"
 
 #include <condition_variable>
@@ -247,6 +248,68 @@ void runUntil(QueuedPoster& poster, const std::function<bool()>& done) {
         poster.waitFor(arrived);
         poster.runAll();
     }
+}
+
+// Records what an evaluation in the background hands back.
+struct Recorded {
+    int listEvaluated = 0;
+    int finished = 0;
+    std::vector<std::vector<PeriodColumn>> blocks;
+    EvaluationEvents events() {
+        return {[this] { ++listEvaluated; },
+                [this](std::span<const PeriodColumn> block) { blocks.emplace_back(block.begin(), block.end()); },
+                [this] { ++finished; }};
+    }
+    std::vector<PeriodColumn> columns() const {
+        std::vector<PeriodColumn> all;
+        for (const auto& block : blocks)
+            all.insert(all.end(), block.begin(), block.end());
+        return all;
+    }
+};
+
+void expectSameColumns(const std::vector<PeriodColumn>& got, const std::vector<PeriodColumn>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].ordinal, expected[k].ordinal);
+        ASSERT_EQ(got[k].cells.size(), expected[k].cells.size());
+        for (std::size_t row = 0; row < got[k].cells.size(); ++row) {
+            EXPECT_EQ(got[k].cells[row].number, expected[k].cells[row].number) << got[k].ordinal << " row " << row;
+            EXPECT_EQ(got[k].cells[row].verdict, expected[k].cells[row].verdict) << got[k].ordinal << " row " << row;
+        }
+    }
+}
+
+TEST(WorkbenchPages, TheHistoryGridsColumnsComeAPageAtATime) {
+    test::RandomBookWorkbench book(60, 1200, 1);
+    Workbench& workbench = book.workbench;
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+
+    // The list and the page from 501: formulas 501..1000 in blocks of 256.
+    Recorded whole;
+    workbench.startEvaluation(true, whole.events(), 501);
+    runUntil(poster, [&] { return whole.finished == 1; });
+    EXPECT_EQ(whole.listEvaluated, 1);
+    ASSERT_EQ(whole.blocks.size(), 2u);
+    EXPECT_EQ(whole.blocks[0].size(), 256u);
+    expectSameColumns(whole.columns(), workbench.periodColumns(500, 500));
+
+    // Another page alone once the list has its results; a first ordinal past the last page's
+    // is drawn back to it.
+    Recorded page;
+    workbench.startPageEvaluation(1150, page.events());
+    runUntil(poster, [&] { return page.finished == 1; });
+    EXPECT_EQ(page.listEvaluated, 0) << "the list is not evaluated again";
+    expectSameColumns(page.columns(), workbench.periodColumns(1000, 200));
+
+    // After a change of the list its results are gone: the page brings the list's evaluation along.
+    workbench.setPosition(1);
+    Recorded afterChange;
+    workbench.startPageEvaluation(1, afterChange.events());
+    runUntil(poster, [&] { return afterChange.finished == 1; });
+    EXPECT_EQ(afterChange.listEvaluated, 1);
+    expectSameColumns(afterChange.columns(), workbench.periodColumns(0, 500));
 }
 
 SearchSpec lenientKillSearch(const Workbench& workbench) {

@@ -1,8 +1,11 @@
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
 #include "formula_book_fixture.h"
+#include "support/history_builder.h"
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
+#include "ui/formula/formula_steps_window.h"
+#include "ui/widgets/grid_view.h"
 #include "ui/widgets/message_box.h"
 
 #include <QAction>
@@ -233,6 +236,65 @@ TEST_F(FormulaListCommandsTest, TheManageMenuRemembersTheRowItWasOpenedOn) {
     EXPECT_EQ(commands->rememberedRow(), std::nullopt);
     find<QMenu>("mnuGuanli")->findChild<QAction*>("mnuScgs")->trigger();
     EXPECT_EQ(table(1).size(), 5u);
+}
+
+TEST_F(FormulaListCommandsTest, TheStepsWindowShowsTheRememberedRowsFormulaPeriodByPeriod) {
+    seed([](Store& store) {
+        kestrel::test::HistoryBuilder().add({4, 8, 10, 12, 15}).add({1, 2, 3, 4, 5}).storeInto(store);
+        insertFormula(store.db(), 1, {0, 1, "L1A", "第一码=下期杀第一", true, std::nullopt});
+        insertFormula(store.db(), 1,
+                      {0, 2, "L1A+(L2A MOD 3)+5", "第一码+(第二码 MOD 3)+5=下期杀第一", true, std::nullopt});
+        insertFormula(store.db(), 1, {0, 3, "L1A*(L2A-L3A)", "第一码*(第二码-第三码)=下期杀第一", true, std::nullopt});
+        insertFormula(store.db(), 1, {0, 4, "L1A+", "第一码+=下期杀第一", true, std::nullopt});
+    });
+    startShown();
+    struct Case {
+        int row;
+        const char* header;
+        QStringList rows[2];
+    };
+    const Case cases[] = {
+        {1,
+         "第一码+(第二码 MOD 3)+5=下期杀第一",
+         {{"2007001", "04 08 10 12 15", "4+2+5", "11"}, {"2007002", "01 02 03 04 05", "1+2+5", "8"}}},
+        {2,
+         "第一码*(第二码-第三码)=下期杀第一",
+         {{"2007001", "04 08 10 12 15", "4*(8-10)", "-8"}, {"2007002", "01 02 03 04 05", "1*(2-3)", "-1"}}},
+    };
+    for (const Case& c : cases) {
+        manageRow(c.row, "mnuCxls");
+        const QList<FormulaStepsWindow*> windows = window->findChildren<FormulaStepsWindow*>("FormulaStepsWindow");
+        ASSERT_EQ(windows.size(), 1) << c.row;
+        FormulaStepsWindow* steps = windows.front();
+        EXPECT_TRUE(steps->isVisible());
+        EXPECT_TRUE(steps->isWindow());
+        EXPECT_FALSE(steps->isModal());
+        EXPECT_EQ(steps->windowTitle(), "公式计算步骤");
+        const QAbstractItemModel* model = steps->grid()->model();
+        QStringList headers;
+        for (int column = 0; column < model->columnCount(); ++column)
+            headers << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, QStringList({"期号", "当期号码", QString::fromUtf8(c.header), "计算值(算下期)"}));
+        ASSERT_EQ(model->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column)
+                cells << model->index(row, column).data().toString();
+            EXPECT_EQ(cells, c.rows[row]) << c.row << " row " << row;
+        }
+        // 1200, 1600, 12000 and 1600 twips.
+        EXPECT_EQ(steps->grid()->columnWidth(0), 80);
+        EXPECT_EQ(steps->grid()->columnWidth(2), 800);
+        EXPECT_EQ(steps->grid()->columnWidth(3), 106);
+        delete steps;
+    }
+
+    // A stored formula that does not compile is reported, and no window opens.
+    manageRow(3, "mnuCxls");
+    EXPECT_TRUE(window->findChildren<FormulaStepsWindow*>().isEmpty());
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::shown()[0].title, "公式计算步骤");
+    EXPECT_EQ(MessageBox::shown()[0].text, "公式“L1A+”无法计算，第 5 个字符处：缺少运算数");
 }
 
 } // namespace

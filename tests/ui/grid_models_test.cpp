@@ -1,5 +1,6 @@
 #include "support/history_builder.h"
 #include "ui/formula/formula_list_model.h"
+#include "ui/formula/formula_steps_model.h"
 #include "ui/history/history_grid_model.h"
 #include "ui/reference/reference_model.h"
 
@@ -240,6 +241,59 @@ TEST(HistoryGridModel, FormulaColumnsShowTheNumbersColouredByTheVerdictOfTheirPe
     EXPECT_EQ(model.headerData(125, Qt::Horizontal).toString(), "120式");
     model.setDraws(history.records());
     EXPECT_EQ(model.columnCount(), 6);
+}
+
+TEST(HistoryGridModel, APageOfFormulaColumnsStartsAtItsFirstOrdinal) {
+    HistoryGridModel model;
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    kestrel::test::HistoryBuilder history;
+    history.add({3, 7, 11, 12, 15}).add({15, 1, 2, 9, 10});
+    model.setDraws(history.records(), 3, 501);
+    ASSERT_EQ(model.columnCount(), 9);
+    EXPECT_EQ(model.firstOrdinal(), 501);
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), "501式");
+    EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "503式");
+
+    // Ordinal k lands in column 6 + k - 501; those of other pages are left out.
+    const std::vector<std::uint8_t> marks{0, 1};
+    const std::vector<std::optional<std::int32_t>> display{std::nullopt, 4};
+    std::vector<PeriodColumn> results;
+    for (int ordinal : {500, 502, 504})
+        results.push_back(periodResults(ordinal, display, marks, DisplayMode::NextPeriod));
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setPeriodColumns(results);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>(), model.index(0, 7));
+    EXPECT_EQ(changes[0][1].value<QModelIndex>(), model.index(1, 7));
+    for (int column : {6, 7, 8})
+        EXPECT_EQ(model.index(1, column).data(), column == 7 ? QVariant(4) : QVariant()) << column;
+}
+
+TEST(FormulaStepsModel, ShowsEachPeriodsStepsUnderTheFormulasHeader) {
+    std::vector<FormulaStep> steps{{2007001, {4, 8, 10, 12, 15}, "4+2+5", 11.0},
+                                   {2007002, {1, 2, 3, 4, 5}, "1/(1-1)", std::nullopt},
+                                   {2007003, {2, 3, 4, 5, 6}, "2/8", 0.25}};
+    FormulaStepsModel model(QStringLiteral("第一码+5=下期杀第一"), steps);
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 4);
+    QStringList headers;
+    for (int c = 0; c < 4; ++c)
+        headers << model.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, QStringList({"期号", "当期号码", "第一码+5=下期杀第一", "计算值(算下期)"}));
+    const QStringList rows[] = {{"2007001", "04 08 10 12 15", "4+2+5", "11"},
+                                {"2007002", "01 02 03 04 05", "1/(1-1)", ""},
+                                {"2007003", "02 03 04 05 06", "2/8", "0.25"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(model.index(r, c).data().toString(), rows[r][c]) << r << "," << c;
+    EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    for (int c = 1; c < 4; ++c)
+        EXPECT_EQ(model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignRight)
+            << c;
+    EXPECT_EQ(FormulaStepsModel::columnTwips(), (std::vector<int>{1200, 1600, 12000, 1600}));
 }
 
 } // namespace

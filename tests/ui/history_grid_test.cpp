@@ -2,13 +2,18 @@
 #include "core/store/settings.h"
 #include "core/store/store.h"
 #include "history_window_fixture.h"
+#include "support/random_book.h"
 #include "ui/history/history_grid_model.h"
 #include "ui/widgets/grid_view.h"
+#include "ui/widgets/message_box.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <functional>
 
 namespace kestrel::ui::test {
@@ -125,8 +130,84 @@ TEST_F(HistoryGridTest, TheOptionSetsThePageScrollBarByPagesOf500Formulas) {
         perPeriod()->setChecked(!perPeriod()->isChecked());
         settle();
         EXPECT_EQ(pages->maximum(), p.maximum) << p.formulas;
-        EXPECT_EQ(w.historyGrid().columnCount(), 6 + (perPeriod()->isChecked() ? p.formulas : 0)) << p.formulas;
+        // The first page: up to 500 formulas.
+        EXPECT_EQ(w.historyGrid().columnCount(), 6 + (perPeriod()->isChecked() ? std::min(p.formulas, 500) : 0))
+            << p.formulas;
     }
+}
+
+// The cells of the grid's formula columns that differ from the columns the workbench makes.
+int differingCells(const HistoryGridModel& grid, const std::vector<PeriodColumn>& columns) {
+    int differing = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int column = 6 + static_cast<int>(k);
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            const CompactCell& cell = columns[k].cells[static_cast<std::size_t>(row)];
+            const QVariant number = cell.number == CompactCell::kNoNumber ? QVariant() : QVariant(int{cell.number});
+            differing += grid.index(row, column).data() != number ||
+                         grid.index(row, column).data(Qt::BackgroundRole).isValid() != (cell.verdict != Verdict::None);
+        }
+    }
+    return differing;
+}
+
+TEST_F(HistoryGridTest, TheScrollBarChoosesThePageOfFormulaColumnsShown) {
+    {
+        Store store = Store::open(dir.path());
+        kestrel::test::storeRandomBook(store, 30, 1200, 1);
+    }
+    MainWindow& w = startShown();
+    auto* pages = find<QScrollBar>("HScroll1");
+    EXPECT_FALSE(pages->isEnabled()) << "no pages while the option is off";
+    perPeriod()->click();
+    settle();
+    EXPECT_TRUE(pages->isEnabled());
+    EXPECT_EQ(pages->minimum(), 1);
+    EXPECT_EQ(pages->maximum(), 1001);
+    EXPECT_EQ(pages->singleStep(), 500);
+    EXPECT_EQ(pages->pageStep(), 500);
+    EXPECT_EQ(pages->value(), 1);
+
+    const HistoryGridModel& grid = w.historyGrid();
+    struct Page {
+        int value;
+        int columns;
+        const char* firstHeader;
+        const char* lastHeader;
+    };
+    for (const Page& p : {Page{1, 500, "1公式", "500式"}, Page{501, 500, "501式", "1000式"},
+                          Page{1001, 200, "1001式", "1200式"}, Page{750, 451, "750式", "1200式"}}) {
+        pages->setValue(p.value);
+        settle();
+        ASSERT_EQ(grid.columnCount(), 6 + p.columns) << p.value;
+        EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), p.firstHeader);
+        EXPECT_EQ(grid.headerData(5 + p.columns, Qt::Horizontal).toString(), p.lastHeader);
+        const auto first = static_cast<std::size_t>(p.value - 1);
+        EXPECT_EQ(differingCells(grid, w.workbench().periodColumns(first, static_cast<std::size_t>(p.columns))), 0)
+            << p.value;
+    }
+
+    // Deleting formulas 701..1200 leaves two pages: the scroll bar is drawn back to the last.
+    pages->setValue(1001);
+    settle();
+    for (int ordinal = 701; ordinal <= 1200; ++ordinal)
+        w.workbench().list().deselect(ordinal);
+    MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
+    find<QAction>("mnuScwx")->trigger();
+    settle();
+    ASSERT_EQ(w.workbench().list().size(), 700);
+    EXPECT_EQ(pages->maximum(), 501);
+    EXPECT_EQ(pages->value(), 501);
+    ASSERT_EQ(grid.columnCount(), 6 + 200);
+    EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), "501式");
+    EXPECT_EQ(differingCells(grid, w.workbench().periodColumns(500, 200)), 0);
+
+    // Another position with an empty table has one empty page.
+    find<QRadioButton>("optXing2")->click();
+    settle();
+    EXPECT_EQ(pages->maximum(), 1);
+    EXPECT_EQ(pages->value(), 1);
+    EXPECT_EQ(grid.columnCount(), 6);
 }
 
 TEST_F(HistoryGridTest, WithManyFormulaColumnsTheListKeepsItsColumnsAndThePeriodStaysInView) {

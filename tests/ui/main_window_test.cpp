@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
           Tip{"Command5", "执行公式列表中序号为蓝色的公式"}, Tip{"Command2", "执行公式列表中序号为蓝色的公式"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"cmdGsgx", "HScroll1", "cmdDcexl", "Command21"}) {
+    for (const char* later : {"cmdGsgx", "cmdDcexl", "Command21"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
@@ -147,6 +147,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
           "Command20", "Command8",  "Command5",   "Command2",  "Command4",  "Check1",    "Command3",  "cmdLsdcTxt",
           "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
+    // The page scroll bar is live, and enabled while the grid shows the formula columns.
+    auto* pages = find<QWidget>("HScroll1");
+    EXPECT_FALSE(pages->toolTip().contains("此功能将在后续版本中提供"));
+    EXPECT_FALSE(pages->isEnabled());
+    find<QAbstractButton>("Check1")->click();
+    settle();
+    EXPECT_TRUE(pages->isEnabled());
 }
 
 TEST_F(MainWindowTest, EmptyDatabaseShowsHeaderRowsOnly) {
@@ -243,7 +250,8 @@ TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesSomeForLaterVersions) {
          "管理",
          {"导出到EXCEL表格(&E)", "查询该公式历史计算式(&U)", "删除该公式(&D)", "删除选中所有公式(&C)",
           "删除最后公式(&E)", "删除未选中公式(&X)"},
-         {"删除该公式(&D)", "删除选中所有公式(&C)", "删除最后公式(&E)", "删除未选中公式(&X)"}},
+         {"查询该公式历史计算式(&U)", "删除该公式(&D)", "删除选中所有公式(&C)", "删除最后公式(&E)",
+          "删除未选中公式(&X)"}},
         {"mnuLsgl",
          "历史管理",
          {"导出历史号码(&O)", "删除到选定期(&D)", "删除最后指定数量期历史(&E)"},

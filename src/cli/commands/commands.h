@@ -22,6 +22,7 @@ void runFormulaDelete(Context& context);
 void runFormulaClear(Context& context);
 void runFormulaParse(Context& context);
 void runValues(Context& context);
+void runSteps(Context& context);
 void runEval(Context& context);
 void runPredict(Context& context);
 void runPast(Context& context);

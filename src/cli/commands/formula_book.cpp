@@ -76,14 +76,11 @@ void runFormulaExport(Context& context) {
 }
 
 void runFormulaDelete(Context& context) {
-    const int position = positionOption(context.args, true);
-    const int idx = context.args.intOption("--idx", 0, 1, 1'000'000);
+    const auto [position, idx] = formulaOption(context.args);
     context.args.finish(0, 0);
-    if (idx == 0)
-        throw UsageError("缺少 --idx");
     const DeletionOutcome outcome = context.workbench().deleteFormula(position, idx);
     if (outcome.deleted == 0)
-        throw CommandError(std::string(positionOrdinal(position)) + "类没有序号为" + std::to_string(idx) + "的公式");
+        throw noSuchFormula(position, idx);
     context.out << "已删除" << positionOrdinal(position) << "类第" << idx << "条公式\n";
     warnOfCompaction(context.err, outcome);
 }

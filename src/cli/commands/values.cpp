@@ -3,20 +3,14 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/csv.h"
+#include "cli/refuse.h"
+#include "core/text/number_text.h"
 #include "core/workbench/workbench.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace kestrel::cli {
 namespace {
-
-// Shortest text that reads back as the same double, never in exponent form.
-std::string plainNumber(double value) {
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-    return std::string(text, end);
-}
 
 template <typename T> std::string optionalNumber(const std::optional<T>& value) {
     return value ? std::to_string(*value) : std::string();
@@ -32,7 +26,7 @@ void runValues(Context& context) {
     Workbench& workbench = context.workbench();
     const ExpressionValues values = workbench.evaluateExpression(text, position, !keep);
     if (values.error)
-        throw CommandError("公式“" + values.expression + "”无法计算，" + values.error->message());
+        throw CommandError(values.error->messageFor(values.expression));
     const FormulaResult& result = values.result;
 
     CsvWriter csv(context.out);

@@ -19,7 +19,10 @@ constexpr int kMaxNesting = 200;
 constexpr std::int64_t kMaxSumConstant = std::int64_t{1} << 30;
 constexpr std::size_t kMaxSumTerms = 1024;
 
+// The lexer's kinds are the public TokenKind in the same order, with End after them.
 enum class Kind { Number, Name, Plus, Minus, Star, Slash, Mod, Open, Close, End };
+static_assert(static_cast<int>(Kind::Name) == static_cast<int>(TokenKind::Column) &&
+              static_cast<int>(Kind::Close) == static_cast<int>(TokenKind::Close));
 
 struct Token {
     Kind kind = Kind::End;
@@ -86,6 +89,9 @@ public:
         throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
     }
 
+    // Just past the last token read.
+    std::size_t position() const { return pos_; }
+
 private:
     Token number(Token& t) {
         const std::size_t start = pos_;
@@ -129,6 +135,13 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+int columnOf(const Token& name) {
+    const std::optional<int> column = attributeIndex(name.text);
+    if (!column)
+        throw Failure{name.offset, "无法识别的名称" + quoted(name.text)};
+    return *column;
+}
 
 class Parser {
 public:
@@ -205,10 +218,7 @@ private:
             advance();
             return;
         case Kind::Name: {
-            const std::optional<int> column = attributeIndex(token_.text);
-            if (!column)
-                throw Failure{token_.offset, "无法识别的名称" + quoted(token_.text)};
-            nodes_.push_back(Node{OpCode::Column, static_cast<std::uint8_t>(*column), 0});
+            nodes_.push_back(Node{OpCode::Column, static_cast<std::uint8_t>(columnOf(token_)), 0});
             advance();
             return;
         }
@@ -298,6 +308,10 @@ std::optional<ColumnSum> asColumnSum(const std::vector<Node>& nodes) {
     return sum;
 }
 
+CompileError compileError(std::string_view text, const Failure& f) {
+    return CompileError{characterCount(text, f.offset) + 1, f.reason};
+}
+
 } // namespace
 
 Program::Program(std::vector<Node> nodes)
@@ -307,12 +321,36 @@ std::string CompileError::message() const {
     return "第 " + std::to_string(position) + " 个字符处：" + reason;
 }
 
+std::string CompileError::messageFor(std::string_view expression) const {
+    return "公式“" + std::string(expression) + "”无法计算，" + message();
+}
+
 CompileResult compileExpression(std::string_view text) {
     CompileResult result;
     try {
         result.program = Program(Parser(text).parse());
     } catch (const Failure& f) {
-        result.error = CompileError{characterCount(text, f.offset) + 1, f.reason};
+        result.error = compileError(text, f);
+    }
+    return result;
+}
+
+TokenizeResult tokenizeExpression(std::string_view text) {
+    TokenizeResult result;
+    try {
+        Lexer lexer(text);
+        for (Token t = lexer.next(); t.kind != Kind::End; t = lexer.next()) {
+            ExpressionToken& out = result.tokens.emplace_back();
+            out.kind = static_cast<TokenKind>(t.kind);
+            out.offset = t.offset;
+            out.length = lexer.position() - t.offset;
+            out.number = t.number;
+            if (t.kind == Kind::Name)
+                out.column = columnOf(t);
+        }
+    } catch (const Failure& f) {
+        result.tokens.clear();
+        result.error = compileError(text, f);
     }
     return result;
 }

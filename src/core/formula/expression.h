@@ -59,6 +59,8 @@ struct CompileError {
     std::string reason;       // short Chinese reason
     // "第 N 个字符处：reason"
     std::string message() const;
+    // "公式“expression”无法计算，第 N 个字符处：reason"
+    std::string messageFor(std::string_view expression) const;
 };
 
 struct CompileResult {
@@ -69,5 +71,27 @@ struct CompileResult {
 
 // Never throws for bad text: every problem comes back as a CompileError.
 CompileResult compileExpression(std::string_view text);
+
+// One token of an expression where it stands in the text, for views that show the text with
+// values put in place of its column codes.
+enum class TokenKind : std::uint8_t { Number, Column, Plus, Minus, Star, Slash, Mod, Open, Close };
+
+struct ExpressionToken {
+    TokenKind kind = TokenKind::Number;
+    std::size_t offset = 0; // first byte in the text
+    std::size_t length = 0; // in bytes, the square brackets of "[L1A]" included
+    int column = -1;        // attribute index 0..87 of a Column
+    double number = 0;      // value of a Number
+};
+
+struct TokenizeResult {
+    std::vector<ExpressionToken> tokens; // empty when there is an error
+    std::optional<CompileError> error;
+    bool ok() const { return !error; }
+};
+
+// The tokens of an expression, with the compiler's errors for characters and names it does not
+// know; the grammar is not checked. Apart from compileExpression, whose users need no positions.
+TokenizeResult tokenizeExpression(std::string_view text);
 
 } // namespace kestrel

@@ -6,6 +6,32 @@
 #include <stdexcept>
 
 namespace kestrel {
+namespace {
+
+std::string selectRows(int position) {
+    return "SELECT rowid, idx, gongshi, gongshiCN, bolKill, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
+           "intGsTrueLst FROM " +
+           formulaTableName(position);
+}
+
+FormulaRecord readRow(Statement& s) {
+    FormulaRecord r;
+    r.rowId = s.int64(0);
+    if (auto idx = s.optionalInt(1))
+        r.idx = static_cast<int>(*idx);
+    r.gongshi = s.text(2);
+    r.gongshiCN = s.text(3);
+    r.kill = s.int64(4) != 0; // older files store True as -1
+    if (auto rate = s.optionalReal(5)) {
+        r.score =
+            FormulaScore{static_cast<float>(*rate), static_cast<int>(s.optionalInt(6).value_or(0)),
+                         static_cast<int>(s.optionalInt(7).value_or(0)), static_cast<int>(s.optionalInt(8).value_or(0)),
+                         static_cast<int>(s.optionalInt(9).value_or(0))};
+    }
+    return r;
+}
+
+} // namespace
 
 int countFormulas(Database& db, int position) {
     Statement s = db.prepare("SELECT count(*) FROM " + formulaTableName(position));
@@ -13,27 +39,17 @@ int countFormulas(Database& db, int position) {
 }
 
 std::vector<FormulaRecord> loadFormulas(Database& db, int position) {
-    Statement s = db.prepare("SELECT rowid, idx, gongshi, gongshiCN, bolKill, sglGsRate, intGsErrCon, intGsTrueCon, "
-                             "intGsErrLst, intGsTrueLst FROM " +
-                             formulaTableName(position) + " ORDER BY idx, rowid");
+    Statement s = db.prepare(selectRows(position) + " ORDER BY idx, rowid");
     std::vector<FormulaRecord> rows;
-    while (s.step()) {
-        FormulaRecord r;
-        r.rowId = s.int64(0);
-        if (auto idx = s.optionalInt(1))
-            r.idx = static_cast<int>(*idx);
-        r.gongshi = s.text(2);
-        r.gongshiCN = s.text(3);
-        r.kill = s.int64(4) != 0; // older files store True as -1
-        if (auto rate = s.optionalReal(5)) {
-            r.score = FormulaScore{static_cast<float>(*rate), static_cast<int>(s.optionalInt(6).value_or(0)),
-                                   static_cast<int>(s.optionalInt(7).value_or(0)),
-                                   static_cast<int>(s.optionalInt(8).value_or(0)),
-                                   static_cast<int>(s.optionalInt(9).value_or(0))};
-        }
-        rows.push_back(std::move(r));
-    }
+    while (s.step())
+        rows.push_back(readRow(s));
     return rows;
+}
+
+std::optional<FormulaRecord> loadFormula(Database& db, int position, int idx) {
+    Statement s = db.prepare(selectRows(position) + " WHERE idx = ?1 ORDER BY rowid LIMIT 1");
+    s.bind(1, idx);
+    return s.step() ? std::optional<FormulaRecord>(readRow(s)) : std::nullopt;
 }
 
 std::int64_t insertFormula(Database& db, int position, const FormulaRecord& formula) {

@@ -3,6 +3,7 @@
 
 #include "core/formula/formula_record.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,9 @@ class Database;
 
 // The rows in list order: by idx, rows without idx first, then in insertion order.
 std::vector<FormulaRecord> loadFormulas(Database& db, int position);
+
+// The row of the table whose idx it is; nothing when there is none.
+std::optional<FormulaRecord> loadFormula(Database& db, int position, int idx);
 
 // The number of rows of the table.
 int countFormulas(Database& db, int position);

@@ -12,6 +12,7 @@
 #include "core/analysis/past_periods.h"
 #include "core/analysis/prediction.h"
 #include "core/evaluate/formula_list.h"
+#include "core/evaluate/formula_steps.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/period_cells.h"
 #include "core/evaluate/worker_pool.h"
@@ -51,6 +52,12 @@ struct ExpressionValues {
     std::string expression; // the stored form it was read as
     std::optional<CompileError> error;
     FormulaResult result; // per-period results included
+};
+
+// A formula of the book and its calculation steps over the whole history.
+struct StoredFormulaSteps {
+    FormulaRecord formula;
+    FormulaSteps steps;
 };
 
 struct DemoSummary {
@@ -249,16 +256,29 @@ public:
     std::vector<PeriodColumn> periodColumns(std::size_t first, std::size_t count);
     // One expression over the whole history, period by period.
     ExpressionValues evaluateExpression(std::string_view text, int position, bool kill);
+    // The calculation steps of the formula idx of the table of position over the history as it
+    // is now; nothing when the table has no such formula.
+    std::optional<StoredFormulaSteps> formulaSteps(int position, int idx);
 
     // The same evaluation on the pool; events arrive through poster. Starting another, or any
-    // change made through the workbench, drops the results of the one running.
-    void startEvaluation(bool perPeriodResults, EvaluationEvents events);
+    // change made through the workbench, drops the results of the one running. With
+    // perPeriodResults the history grid's columns of the page from ordinal pageStart (clamped,
+    // see grid_pages.h) follow, a block at a time.
+    void startEvaluation(bool perPeriodResults, EvaluationEvents events, int pageStart = 1);
+    // The columns of another page of the history grid alone, once the list has its results;
+    // until then the list is evaluated again with them.
+    void startPageEvaluation(int pageStart, EvaluationEvents events);
     bool evaluating() const { return evaluating_; }
     void cancelEvaluation();
     void setPoster(Poster poster) { poster_ = std::move(poster); }
 
 private:
     YansuanOptions tableOptions(bool perPeriod) const;
+    // Stops the running evaluation; cancelEvaluation also forgets that the list has results.
+    void stopEvaluation();
+    // The list's evaluation with write-back (list) and the columns of the page from pageStart
+    // (with one), in that order, on the pool; the job running is stopped already.
+    void startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events);
     void applyEvaluation(YansuanResult&& result);
     // Runs a change of the formula tables (its own transaction) that returns how many formulas
     // it removed; then bumps the book version and compacts, when it removed any or always.
@@ -288,6 +308,7 @@ private:
     JobSlot past_;
     bool computingPast_ = false;
     std::shared_ptr<const PastPeriods> pastPeriods_;
+    bool listEvaluated_ = false; // the list holds the results of its latest evaluation
     Poster poster_;
 
     std::optional<Store> store_;

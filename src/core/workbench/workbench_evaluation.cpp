@@ -1,5 +1,6 @@
 // The current list of the workbench and its evaluation, here and now or on the pool.
 
+#include "core/evaluate/grid_pages.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
 #include "core/workbench/workbench.h"
@@ -82,6 +83,7 @@ void Workbench::applyEvaluation(YansuanResult&& result) {
     writeBack(openStore().db(), position_, result);
     list_.setResults(result.evaluated);
     lastEvaluated_ = std::move(result.evaluated);
+    listEvaluated_ = true;
 }
 
 const std::vector<EvaluatedFormula>& Workbench::evaluateNow(const std::optional<StatisticsOptions>& window) {
@@ -121,12 +123,29 @@ ExpressionValues Workbench::evaluateExpression(std::string_view text, int positi
 }
 
 void Workbench::cancelEvaluation() {
+    stopEvaluation();
+    listEvaluated_ = false;
+}
+
+void Workbench::stopEvaluation() {
     evaluation_.cancel();
     evaluating_ = false;
 }
 
-void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) {
+void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events, int pageStart) {
     cancelEvaluation();
+    startEvaluationJob(true, perPeriodResults ? std::optional<int>(pageStart) : std::nullopt, std::move(events));
+}
+
+void Workbench::startPageEvaluation(int pageStart, EvaluationEvents events) {
+    // Stopping a job whose list results have not arrived would leave the list without them: then
+    // the list is evaluated again with the new page.
+    const bool list = !listEvaluated_;
+    stopEvaluation();
+    startEvaluationJob(list, pageStart, std::move(events));
+}
+
+void Workbench::startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events) {
     if (!store_ || !poster_)
         return;
     const JobSlot::Ticket ticket = evaluation_.begin();
@@ -136,9 +155,13 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
     auto formulas = std::make_shared<const std::vector<FormulaRecord>>(list_.formulas());
     std::shared_ptr<const CompiledFormulas> compiled = compiled_;
     auto shared = std::make_shared<EvaluationEvents>(std::move(events));
-    const YansuanOptions options = tableOptions(perPeriodResults);
+    const YansuanOptions options = tableOptions(pageStart.has_value());
     YansuanOptions listOptions = options;
     listOptions.task.perPeriod = false;
+    // The formulas [first, first + count) of the history grid's page, 0-based.
+    const int formulaCount = static_cast<int>(formulas->size());
+    const auto first = static_cast<std::size_t>(pageStart ? clampPageStart(*pageStart, formulaCount) - 1 : 0);
+    const auto count = static_cast<std::size_t>(pageStart ? pageLength(*pageStart, formulaCount) : 0);
     HistoryHandle history = snapshot();
     Poster post = poster_;
     WorkerPool* pool = pool_.get();
@@ -146,35 +169,37 @@ void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events) 
     const auto current = [this, generation] { return evaluation_.isCurrent(generation); };
 
     pool->post([=, this, stop = ticket.stop] {
-        auto table =
-            std::make_shared<YansuanResult>(evaluateTable(history, *formulas, listOptions, pool, stop, *compiled));
-        if (stop.stop_requested())
-            return;
-        post([this, table, shared, current] {
-            if (!current())
+        if (list) {
+            auto table =
+                std::make_shared<YansuanResult>(evaluateTable(history, *formulas, listOptions, pool, stop, *compiled));
+            if (stop.stop_requested())
                 return;
-            try {
-                applyEvaluation(std::move(*table));
-            } catch (const std::exception&) {
-                // A table that cannot be written keeps its list as it was.
-                return;
-            }
-            if (shared->listEvaluated)
-                shared->listEvaluated();
-        });
-        if (perPeriodResults) {
-            for (std::size_t first = 0; first < formulas->size() && !stop.stop_requested(); first += kPeriodBlock) {
-                const std::size_t count = std::min(kPeriodBlock, formulas->size() - first);
-                auto block = std::make_shared<std::vector<PeriodColumn>>(computePeriodColumns(
-                    history, std::span(*formulas).subspan(first, count), std::span(*compiled).subspan(first, count),
-                    static_cast<int>(first + 1), options.task, pool, stop));
-                if (stop.stop_requested())
+            post([this, table, shared, current] {
+                if (!current())
                     return;
-                post([block, shared, current] {
-                    if (current() && shared->periods)
-                        shared->periods(*block);
-                });
-            }
+                try {
+                    applyEvaluation(std::move(*table));
+                } catch (const std::exception&) {
+                    // A table that cannot be written keeps its list as it was.
+                    return;
+                }
+                if (shared->listEvaluated)
+                    shared->listEvaluated();
+            });
+        }
+        // The page's columns, a block of formulas at a time.
+        for (std::size_t done = 0; done < count && !stop.stop_requested(); done += kPeriodBlock) {
+            const std::size_t from = first + done;
+            const std::size_t size = std::min(kPeriodBlock, count - done);
+            auto block = std::make_shared<std::vector<PeriodColumn>>(computePeriodColumns(
+                history, std::span(*formulas).subspan(from, size), std::span(*compiled).subspan(from, size),
+                static_cast<int>(from + 1), options.task, pool, stop));
+            if (stop.stop_requested())
+                return;
+            post([block, shared, current] {
+                if (current() && shared->periods)
+                    shared->periods(*block);
+            });
         }
         post([this, shared, current] {
             if (!current())

@@ -3,6 +3,7 @@
 #include "core/workbench/workbench.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_panel.h"
+#include "ui/formula/formula_steps_window.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"
 #include "ui/widgets/message_box.h"
@@ -20,6 +21,7 @@ constexpr const char* kDeleteSelectedQuestion = "确实要删除选中的所有�
 constexpr const char* kDeleteUnselectedQuestion = "确实要删除选未中的所有公式(公式列表序号灰色表示)吗?";
 constexpr const char* kClearTitle = "清空所有公式";
 constexpr const char* kClearQuestion = "清空所有公式后将无法恢复，是否清空所有类别的公式？";
+constexpr const char* kStepsTitle = "公式计算步骤";
 
 } // namespace
 
@@ -37,6 +39,7 @@ FormulaListCommands::FormulaListCommands(Workbench& workbench, FormulaPanel& pan
     connect(grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& cell) { list_.sortByColumn(cell.column()); });
 
+    connect(menu.showSteps, &QAction::triggered, this, &FormulaListCommands::showSteps);
     connect(menu.deleteThis, &QAction::triggered, this, [this] { deleteRemembered(true); });
     connect(menu.deleteLast, &QAction::triggered, this, [this] { deleteRemembered(false); });
     connect(menu.deleteSelected, &QAction::triggered, this, [this] { deleteWhereSelected(true); });
@@ -66,6 +69,31 @@ void FormulaListCommands::clicked(const QModelIndex& cell) {
     default:
         break;
     }
+}
+
+void FormulaListCommands::showSteps() {
+    const std::optional<int> idx = rememberedRow_ ? list_.idxOfRow(*rememberedRow_) : std::nullopt;
+    if (!workbench_.isOpen() || !idx)
+        return;
+    std::optional<StoredFormulaSteps> steps;
+    try {
+        WaitCursor wait;
+        steps = workbench_.formulaSteps(workbench_.position(), *idx);
+    } catch (const std::exception& e) {
+        MessageBox::warning(window_, QString::fromUtf8(kStepsTitle), toQString(e.what()));
+        return;
+    }
+    if (!steps)
+        return;
+    if (const auto& error = steps->steps.error) {
+        MessageBox::warning(window_, QString::fromUtf8(kStepsTitle),
+                            toQString(error->messageFor(steps->formula.gongshi)));
+        return;
+    }
+    auto* stepsWindow = new FormulaStepsWindow(std::move(*steps), window_);
+    stepsWindow->show();
+    stepsWindow->raise();
+    stepsWindow->activateWindow();
 }
 
 void FormulaListCommands::deleteRemembered(bool shiftFlags) {

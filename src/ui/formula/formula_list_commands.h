@@ -1,7 +1,7 @@
 #pragma once
 // The formula list's own commands: selecting formulas (select all, invert, a click on a 序号
-// cell), the same-value highlight, the re-sort by a statistic, and the deletions of the "管理"
-// menu and of "清空所有公式".
+// cell), the same-value highlight, the re-sort by a statistic, the calculation steps and the
+// deletions of the "管理" menu, and "清空所有公式".
 
 #include "ui/main/popup_menus.h"
 
@@ -41,6 +41,8 @@ signals:
 private:
     void openManageMenu(const QPoint& pos);
     void clicked(const QModelIndex& cell);
+    // 查询该公式历史计算式: the steps window of the remembered row's formula.
+    void showSteps();
     // 删除该公式 (shiftFlags: later formulas keep their own flags) or 删除最后公式 (every flag
     // stays on its slot).
     void deleteRemembered(bool shiftFlags);

@@ -17,31 +17,33 @@ HistoryGridModel::HistoryGridModel(QObject* parent)
     highlightFont_.setBold(true);
 }
 
-void HistoryGridModel::setDraws(const std::vector<DrawRecord>& draws, int formulaColumns) {
+void HistoryGridModel::setDraws(const std::vector<DrawRecord>& draws, int formulaColumns, int firstOrdinal) {
     beginResetModel();
     rows_.clear();
     rows_.reserve(draws.size());
     for (const DrawRecord& d : draws)
         rows_.push_back({d.period, d.numbers()});
     formulaColumns_ = std::max(formulaColumns, 0);
+    firstOrdinal_ = firstOrdinal;
     cells_.assign(static_cast<std::size_t>(formulaColumns_) * rows_.size(), CompactCell{});
     endResetModel();
 }
 
 void HistoryGridModel::setPeriodColumns(std::span<const PeriodColumn> columns) {
-    int first = formulaColumns_ + 1;
-    int last = 0;
+    // k: the place of a column in the page, 0-based.
+    int first = formulaColumns_;
+    int last = -1;
     for (const PeriodColumn& c : columns) {
-        if (c.ordinal < 1 || c.ordinal > formulaColumns_)
+        const int k = c.ordinal - firstOrdinal_;
+        if (k < 0 || k >= formulaColumns_)
             continue;
         const std::size_t rows = std::min(rows_.size(), c.cells.size());
-        std::copy_n(c.cells.begin(), rows,
-                    cells_.begin() + static_cast<std::ptrdiff_t>((c.ordinal - 1) * rows_.size()));
-        first = std::min(first, c.ordinal);
-        last = std::max(last, c.ordinal);
+        std::copy_n(c.cells.begin(), rows, cells_.begin() + static_cast<std::ptrdiff_t>(k * rows_.size()));
+        first = std::min(first, k);
+        last = std::max(last, k);
     }
-    if (last > 0 && !rows_.empty())
-        emit dataChanged(index(0, kPositionCount + first), index(rowCount() - 1, kPositionCount + last),
+    if (last >= 0 && !rows_.empty())
+        emit dataChanged(index(0, ColumnCount + first), index(rowCount() - 1, ColumnCount + last),
                          {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
@@ -104,7 +106,7 @@ QVariant HistoryGridModel::headerData(int section, Qt::Orientation orientation, 
     if (section < ColumnCount)
         return toQString(positionOrdinal(section));
     // Ordinals of three digits and more drop a character so that they fit the column.
-    const int ordinal = section - kPositionCount;
+    const int ordinal = firstOrdinal_ + section - ColumnCount;
     return QString::number(ordinal) + (ordinal <= 99 ? QStringLiteral("公式") : QStringLiteral("式"));
 }
 

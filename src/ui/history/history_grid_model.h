@@ -1,8 +1,9 @@
 #pragma once
 // The history grid of the main window: one row per stored draw in period order, the period
 // number and the five numbers; the number column of the current position is bold and blue.
-// While the per-period option is on, one more column per formula of the current list shows
-// the core's period cells: the number, blue where its prediction came true and green where not.
+// While the per-period option is on, one more column per formula of the page shown (up to 500
+// formulas of the current list from a first ordinal) shows the core's period cells: the number,
+// blue where its prediction came true and green where not.
 
 #include "core/evaluate/period_cells.h"
 #include "core/evaluate/yansuan.h"
@@ -28,13 +29,14 @@ public:
 
     explicit HistoryGridModel(QObject* parent = nullptr);
 
-    // The draws, and formulaColumns empty formula columns (0 while the option is off); the
-    // evaluation fills them.
-    void setDraws(const std::vector<DrawRecord>& draws, int formulaColumns = 0);
-    // Fills the columns of formulas (ordinal k is column k + 5). Ordinals beyond the formula
-    // columns of setDraws are left out.
+    // The draws, and formulaColumns empty formula columns (0 while the option is off) for the
+    // formulas of ordinals firstOrdinal, firstOrdinal + 1, ...; the evaluation fills them.
+    void setDraws(const std::vector<DrawRecord>& draws, int formulaColumns = 0, int firstOrdinal = 1);
+    // Fills the columns of formulas (ordinal k is column 6 + k - firstOrdinal). Ordinals outside
+    // the formula columns of setDraws are left out.
     void setPeriodColumns(std::span<const PeriodColumn> columns);
     int formulaColumnCount() const { return formulaColumns_; }
+    int firstOrdinal() const { return firstOrdinal_; }
 
     // Position 1..5 whose column is highlighted.
     void setCurrentPosition(int position);
@@ -58,6 +60,7 @@ private:
 
     std::vector<Row> rows_;
     int formulaColumns_ = 0;
+    int firstOrdinal_ = 1;
     std::vector<CompactCell> cells_; // column-major: formula column k - 1 holds rows_.size() cells
     int position_ = 1;
     QColor highlightText_;

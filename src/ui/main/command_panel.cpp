@@ -1,5 +1,6 @@
 #include "ui/main/command_panel.h"
 
+#include "core/evaluate/grid_pages.h"
 #include "ui/main/download_links.h"
 #include "ui/main/popup_menus.h"
 #include "ui/platform/url_opener.h"
@@ -59,10 +60,14 @@ QWidget* CommandPanel::makePeriodResults() {
     perPeriod_->setObjectName(QStringLiteral("Check1"));
     pages_ = new QScrollBar(Qt::Horizontal, box);
     pages_->setObjectName(QStringLiteral("HScroll1"));
+    // Its value is the first formula of the page shown; a page is evaluated when the thumb is let go.
+    pages_->setRange(1, 1);
+    pages_->setSingleStep(kGridPageSize);
+    pages_->setPageStep(kGridPageSize);
+    pages_->setTracking(false);
     pastList_ = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
     QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
-    for (QWidget* control : std::initializer_list<QWidget*>{pages_, excel})
-        markLater(control);
+    markLater(excel);
     layout->addWidget(perPeriod_, 0, 0, 1, 2);
     layout->addWidget(pages_, 1, 0, 1, 2);
     layout->addWidget(pastList_, 2, 0);

@@ -33,7 +33,7 @@ public:
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
     // Command12 "公式往期位置值结果列表".
     QPushButton* pastListButton() const { return pastList_; }
-    // HScroll1: pages of the formula columns.
+    // HScroll1: the first formula of the page of formula columns the history grid shows.
     QScrollBar* pageScrollBar() const { return pages_; }
     // Command22 "公式搜索(&F)".
     QPushButton* searchButton() const { return search_; }

@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include "core/evaluate/grid_pages.h"
 #include "ui/analysis/calculation_commands.h"
 #include "ui/filter/filter_commands.h"
 #include "ui/formula/formula_commands.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -38,8 +40,6 @@ namespace {
 
 constexpr const char* kWindowTitle = "华东15选5Quillmark — 单机版";
 constexpr const char* kEvaluatingText = "正在计算公式……";
-// Formula columns come in pages of this many for the page scroll bar.
-constexpr int kFormulaPage = 500;
 
 void popupOnRightClick(GridView* grid, QMenu* menu) {
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
@@ -147,6 +147,7 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
             workbench_.settings().setSelectedMethod(commandPanel_->selectedMethodOption()->isChecked());
         });
     connect(commandPanel_->perPeriodCheck(), &QCheckBox::toggled, this, &MainWindow::perPeriodOptionChanged);
+    connect(commandPanel_->pageScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::pageChanged);
     connect(commandPanel_->referenceButton(), &QPushButton::clicked, this, &MainWindow::openReference);
 
     auto* formulas = new FormulaCommands(workbench_, *formulaPanel_, *formulaList_, urlOpener, this);
@@ -195,8 +196,6 @@ bool MainWindow::showsPerPeriodResults() const {
 }
 
 void MainWindow::perPeriodOptionChanged() {
-    const int formulas = workbench_.list().size();
-    commandPanel_->pageScrollBar()->setMaximum((formulas - 1) / kFormulaPage * kFormulaPage + 1);
     refreshHistory();
     // The formula columns take the width the formula list does not need to show all of its
     // own columns; without them the history side goes back to its narrow width.
@@ -221,8 +220,28 @@ void MainWindow::refreshHistory() {
 }
 
 void MainWindow::rebuildHistoryGrid() {
-    historyGrid_->setDraws(workbench_.history(), showsPerPeriodResults() ? workbench_.list().size() : 0);
+    // The page range follows every rebuild of the list: a page past the last one is drawn back.
+    const int formulas = workbench_.list().size();
+    QScrollBar* pages = commandPanel_->pageScrollBar();
+    {
+        const QSignalBlocker quiet(pages);
+        pages->setMaximum(lastPageStart(formulas));
+    }
+    pages->setEnabled(showsPerPeriodResults());
+    const int first = pages->value();
+    historyGrid_->setDraws(workbench_.history(), showsPerPeriodResults() ? pageLength(first, formulas) : 0, first);
     historyPanel_->showLastRows();
+}
+
+void MainWindow::pageChanged() {
+    if (!workbench_.isOpen() || !showsPerPeriodResults())
+        return;
+    {
+        const HeldGrid held(historyPanel_->grid());
+        rebuildHistoryGrid();
+    }
+    showBusy(true);
+    workbench_.startPageEvaluation(commandPanel_->pageScrollBar()->value(), evaluationEvents());
 }
 
 void MainWindow::showBusy(bool busy) {
@@ -232,9 +251,7 @@ void MainWindow::showBusy(bool busy) {
     progress_->setToolTip(busy ? QString::fromUtf8(kEvaluatingText) : QString());
 }
 
-void MainWindow::evaluateFormulas() {
-    if (!workbench_.isOpen())
-        return;
+EvaluationEvents MainWindow::evaluationEvents() {
     EvaluationEvents events;
     events.listEvaluated = [this] { formulaList_->resultsChanged(); };
     events.periods = [this](std::span<const PeriodColumn> block) { historyGrid_->setPeriodColumns(block); };
@@ -242,8 +259,14 @@ void MainWindow::evaluateFormulas() {
         showBusy(false);
         emit evaluationFinished();
     };
+    return events;
+}
+
+void MainWindow::evaluateFormulas() {
+    if (!workbench_.isOpen())
+        return;
     showBusy(true);
-    workbench_.startEvaluation(showsPerPeriodResults(), std::move(events));
+    workbench_.startEvaluation(showsPerPeriodResults(), evaluationEvents(), commandPanel_->pageScrollBar()->value());
 }
 
 } // namespace kestrel::ui

@@ -63,6 +63,9 @@ private:
     // Check1: whether the history grid shows the formulas' per-period results, and its handler.
     bool showsPerPeriodResults() const;
     void perPeriodOptionChanged();
+    // HScroll1 moved: the grid shows the page from its value, and only that page is evaluated.
+    void pageChanged();
+    EvaluationEvents evaluationEvents();
     void showBusy(bool busy);
     void openReference();
 

@@ -47,7 +47,7 @@ ManageMenu makeManageMenu(QWidget* parent) {
     m.menu = makeMenu("mnuGuanli", "管理", parent);
     const auto add = [&m](const Command& c) { return addEntry(m.menu, c); };
     markLater(add({"mnuDcexl", "导出到EXCEL表格(&E)"}));
-    markLater(add({"mnuCxls", "查询该公式历史计算式(&U)"}));
+    m.showSteps = add({"mnuCxls", "查询该公式历史计算式(&U)"});
     m.deleteThis = add({"mnuScgs", "删除该公式(&D)"});
     m.deleteSelected = add({"mnuScxz", "删除选中所有公式(&C)"});
     m.deleteLast = add({"mnuSczh", "删除最后公式(&E)"});

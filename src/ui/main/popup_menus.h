@@ -13,6 +13,7 @@ class UrlOpener;
 // "管理", the menu of the formula list, and its live entries.
 struct ManageMenu {
     QMenu* menu = nullptr;
+    QAction* showSteps = nullptr;        // mnuCxls 查询该公式历史计算式
     QAction* deleteThis = nullptr;       // mnuScgs 删除该公式
     QAction* deleteSelected = nullptr;   // mnuScxz 删除选中所有公式
     QAction* deleteLast = nullptr;       // mnuSczh 删除最后公式

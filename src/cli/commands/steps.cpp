@@ -1,0 +1,30 @@
+// steps: the calculation steps of one formula of the book, period by period.
+
+#include "cli/command.h"
+#include "cli/commands/commands.h"
+#include "cli/csv.h"
+#include "cli/refuse.h"
+#include "core/text/number_text.h"
+#include "core/workbench/workbench.h"
+
+namespace kestrel::cli {
+
+void runSteps(Context& context) {
+    const auto [position, idx] = formulaOption(context.args);
+    context.args.finish(0, 0);
+    const std::optional<StoredFormulaSteps> found = context.workbench().formulaSteps(position, idx);
+    if (!found)
+        throw noSuchFormula(position, idx);
+    if (found->steps.error)
+        throw CommandError(found->steps.error->messageFor(found->formula.gongshi));
+
+    CsvWriter csv(context.out);
+    csv.row({"strQQH", "drawn", "text", "value"});
+    for (const FormulaStep& step : found->steps.periods) {
+        csv.field(step.period).field(drawnNumbersText(step.numbers)).field(step.text);
+        csv.field(step.value ? plainNumber(*step.value) : std::string());
+        csv.endRow();
+    }
+}
+
+} // namespace kestrel::cli
