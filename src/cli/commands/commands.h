@@ -26,5 +26,9 @@ void runEval(Context& context);
 void runPredict(Context& context);
 void runSearch(Context& context);
 void runOptimise(Context& context);
+void runExportHistory(Context& context);
+void runExportFormulas(Context& context);
+void runExportErrors(Context& context);
+void runExportDetail(Context& context);
 
 } // namespace kestrel::cli

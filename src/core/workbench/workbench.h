@@ -10,6 +10,7 @@
 
 #include "core/analysis/error_values.h"
 #include "core/analysis/prediction.h"
+#include "core/analysis/spreadsheet.h"
 #include "core/evaluate/formula_list.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/period_cells.h"
@@ -24,6 +25,7 @@
 #include "core/store/store.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,13 @@ struct ExpressionValues {
 struct DemoSummary {
     std::vector<DrawRecord> draws;
     int formulas = 0;
+};
+
+// Formulas of the current list by place: the first (0-based, list order) and how many; a range
+// reaching past the list is cut to it.
+struct FormulaRange {
+    std::size_t first = 0;
+    std::size_t count = SIZE_MAX;
 };
 
 // Told before and after every rebuild of the current list, so that views never read it half-way.
@@ -221,6 +230,23 @@ public:
     std::vector<PeriodColumn> periodColumns(std::size_t first, std::size_t count);
     // One expression over the whole history, period by period.
     ExpressionValues evaluateExpression(std::string_view text, int position, bool kill);
+
+    // ---- Spreadsheet exports ----
+    // Each writes its workbook into the data directory in place of an older one and returns its
+    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path); an
+    // older file is then left whole.
+    // lishi.xlsx, the history grid: the period and number columns and, given formulas, their
+    // per-period columns (in the display mode of the settings, as the grid shows them) headed by
+    // their Chinese texts.
+    std::filesystem::path exportHistoryGrid(const std::optional<FormulaRange>& formulas);
+    // gongshi.xlsx, the formula list as shown, its formulas in the Chinese or the stored form.
+    std::filesystem::path exportFormulaList(bool chineseForm);
+    // ErrarrLei.xlsx, the error values of a calculation, a sheet per position.
+    std::filesystem::path exportErrorValues(const ErrorValues& values);
+    // gongshi.xlsx, the detailed result list of a calculation.
+    std::filesystem::path exportDetailList(std::span<const CountedFormula> counted);
+    // A sheet of another window under its workbook name (export_workbooks.h).
+    std::filesystem::path exportSheet(std::string_view fileName, const Sheet& sheet);
 
     // The same evaluation on the pool; events arrive through poster. Starting another, or any
     // change made through the workbench, drops the results of the one running.

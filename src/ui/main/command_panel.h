@@ -33,6 +33,8 @@ public:
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
     // HScroll1: pages of the formula columns.
     QScrollBar* pageScrollBar() const { return pages_; }
+    // cmdDcexl "导出列表到Excel": the history grid as a workbook.
+    QPushButton* exportButton() const { return export_; }
     // Command22 "公式搜索(&F)".
     QPushButton* searchButton() const { return search_; }
     // Command7 "公式过滤设置".
@@ -54,6 +56,7 @@ private:
     QPushButton* calculate_ = nullptr;
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
+    QPushButton* export_ = nullptr;
     QPushButton* search_ = nullptr;
     QPushButton* filter_ = nullptr;
     QPushButton* reference_ = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/history/history_grid_model.h"
 #include "ui/history/history_panel.h"
 #include "ui/main/command_panel.h"
+#include "ui/main/export_commands.h"
 #include "ui/main/popup_menus.h"
 #include "ui/main/settings_menu.h"
 #include "ui/reference/reference_window.h"
@@ -166,7 +167,18 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
 
-    new CalculationCommands(workbench_, *commandPanel_, this);
+    auto* calculation = new CalculationCommands(workbench_, *commandPanel_, urlOpener, this);
+    connect(calculation, &CalculationCommands::statusMessage, this, showStatus);
+
+    // The history grid shows the columns of every formula of the list while Check1 is on.
+    const auto shownFormulas = [this]() -> std::optional<FormulaRange> {
+        if (!showsPerPeriodResults())
+            return std::nullopt;
+        return FormulaRange{};
+    };
+    auto* exports =
+        new ExportCommands(workbench_, *commandPanel_, manage, history, *formulaList_, urlOpener, shownFormulas, this);
+    connect(exports, &ExportCommands::statusMessage, this, showStatus);
 
     auto* search = new SearchCommands(workbench_, *commandPanel_, urlOpener, this);
     connect(search, &SearchCommands::formulasWritten, this, [this] {
