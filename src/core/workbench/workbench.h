@@ -270,7 +270,8 @@ private:
     // Runs job on the pool over the snapshot of now, unless a search job runs already. The job
     // posts its events through the poster it is given; what it returns runs on the owning thread
     // after them, as its end.
-    using SearchJob = std::function<std::function<void()>(const HistorySnapshot&, std::stop_token, const Poster&)>;
+    using SearchJob =
+        std::function<std::function<void()>(const HistorySnapshot&, WorkerPool&, std::stop_token, const Poster&)>;
     bool startSearchJob(SearchJob job);
 
     SettingsStore& settingsStore_;

@@ -34,10 +34,13 @@ bool Workbench::startSearchJob(SearchJob job) {
                 event();
         });
     };
-    pool_->post([this, history, job = std::move(job), toOwner, stop = ticket.stop] {
+    // The job is handed the pool itself: pool_ no longer points at it while it runs its last tasks
+    // on closing.
+    WorkerPool* pool = pool_.get();
+    pool->post([this, pool, history, job = std::move(job), toOwner, stop = ticket.stop] {
         std::function<void()> finished;
         try {
-            finished = job(*history, stop, toOwner);
+            finished = job(*history, *pool, stop, toOwner);
         } catch (const std::exception&) {
             // Out of memory part way: the search ends without its finished event.
         }
@@ -52,9 +55,10 @@ bool Workbench::startSearchJob(SearchJob job) {
 
 bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, limits, shared](const HistorySnapshot& history, std::stop_token stop,
+    return startSearchJob([this, spec, limits, shared](const HistorySnapshot& history, WorkerPool& pool,
+                                                       std::stop_token stop,
                                                        const Poster& toOwner) -> std::function<void()> {
-        const SearchOutcome outcome = runSearch(history, spec, limits, *pool_, stop, [&](const SearchProgress& p) {
+        const SearchOutcome outcome = runSearch(history, spec, limits, pool, stop, [&](const SearchProgress& p) {
             if (shared->progress)
                 toOwner([shared, p] { shared->progress(p); });
         });
@@ -67,7 +71,8 @@ bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, 
 
 bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, from, shared](const HistorySnapshot& history, std::stop_token stop,
+    return startSearchJob([this, spec, from, shared](const HistorySnapshot& history, WorkerPool& pool,
+                                                     std::stop_token stop,
                                                      const Poster& toOwner) -> std::function<void()> {
         using PositionEvent = std::function<void(int)> SearchEvents::*;
         const auto relay = [&](PositionEvent event) -> std::function<void(int)> {
@@ -82,7 +87,7 @@ bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, Sea
         events.positionDone = relay(&SearchEvents::positionDone);
         if (shared->progress)
             events.report = [&](const SearchProgress& p) { toOwner([shared, p] { shared->progress(p); }); };
-        const SchemeState state = runScheme(history, spec, from, *pool_, stop, events);
+        const SchemeState state = runScheme(history, spec, from, pool, stop, events);
         return [shared, state] {
             if (shared->schemeFinished)
                 shared->schemeFinished(state);
@@ -92,13 +97,13 @@ bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, Sea
 
 bool Workbench::startOptimisation(const SearchSpec& spec, int samples, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, samples, shared](const HistorySnapshot& history, std::stop_token stop,
+    return startSearchJob([this, spec, samples, shared](const HistorySnapshot& history, WorkerPool& pool,
+                                                        std::stop_token stop,
                                                         const Poster& toOwner) -> std::function<void()> {
-        const RunningBests bests =
-            sampleBests(history, spec, samples, *pool_, stop, [&](const OptimisationProgress& p) {
-                if (shared->sampled)
-                    toOwner([shared, p] { shared->sampled(p); });
-            });
+        const RunningBests bests = sampleBests(history, spec, samples, pool, stop, [&](const OptimisationProgress& p) {
+            if (shared->sampled)
+                toOwner([shared, p] { shared->sampled(p); });
+        });
         return [shared, bests] {
             if (shared->optimisationFinished)
                 shared->optimisationFinished(bests);
