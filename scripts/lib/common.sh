@@ -6,7 +6,7 @@ export KESTREL_ROOT
 KESTREL_PACKAGES=(
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
-    libsqlite3-dev libxlsxwriter-dev libgumbo-dev
+    libsqlite3-dev libxlsxwriter-dev zlib1g-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )

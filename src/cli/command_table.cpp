@@ -1,5 +1,6 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
+#include "cli/predict_args.h"
 
 namespace kestrel::cli {
 
@@ -28,7 +29,7 @@ const std::vector<Command>& commands() {
         {"steps", "--position P --idx I", "以CSV输出一条公式在每一期的计算式（代入当期各列的值）和计算值", runSteps},
         {"eval", "--position P [--window N] [--exclude-current|--include-current] [--weighted|--unweighted]",
          "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
-        {"predict", "--upto P [--period Q] [--method selected|best] [--keep K] [--sort KEYS]",
+        {"predict", kPredictUsage,
          "计算下期（或第Q期的下一期）各位置每个号码的杀留Err值，以CSV按排序输出保留/滤杀和计算结果", runPredict},
         {"past", "--position P",
          "以CSV输出历史开奖列表：每期该位开奖号在上一期该类全部公式排序中的名次、Err值和位次（第2期起）", runPast},
@@ -42,6 +43,16 @@ const std::vector<Command>& commands() {
          "--position P (--kill|--keep) --samples N [--operands N] [--constant C | --random-constant] "
          "[--seed S] [--threads T] [--save]",
          "抽样候选公式，以CSV输出一类公式建议的10个搜索界限（--save 保存为该类的参数）", runOptimise},
+        {"export history", "[--per-period [--position P] [--first K] [--count N]]",
+         "把历史号码列表写入数据目录的lishi.xlsx并输出路径（--per-period 加上一类公式各期的验算结果列，"
+         "默认从第1个公式起的全部公式）",
+         runExportHistory},
+        {"export formulas", "--position P [--code]",
+         "验算一类公式后把公式列表写入数据目录的gongshi.xlsx并输出路径（--code 写存储式）", runExportFormulas},
+        {"export errors", kPredictUsage,
+         "计算后把各位置的杀留Err值写入数据目录的ErrarrLei.xlsx（每个位置一张工作表）并输出路径", runExportErrors},
+        {"export detail", kPredictUsage, "计算选中公式后把详细结果列表写入数据目录的gongshi.xlsx并输出路径",
+         runExportDetail},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

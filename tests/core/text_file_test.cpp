@@ -1,5 +1,6 @@
 #include "core/text/line_reader.h"
 #include "core/text/text_file.h"
+#include "support/error_text.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -11,16 +12,8 @@
 namespace kestrel {
 namespace {
 
+using test::errorOf;
 using test::TempDir;
-
-std::string errorOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 TEST(TextFile, APathThatIsNoReadableFileIsRefusedWithItsReason) {
     TempDir dir;

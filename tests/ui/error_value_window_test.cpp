@@ -103,10 +103,10 @@ TEST(ErrorValueWindow, EachResultReplacesTheTabsAndStartsThemAscending) {
     EXPECT_EQ(window.resultField()->text(), "1 2 3 ");
     EXPECT_FALSE(window.detailsButton()->isHidden());
     auto* exportList = window.findChild<QPushButton*>("cmdExport");
-    ASSERT_NE(exportList, nullptr);
+    ASSERT_EQ(exportList, window.exportButton());
     EXPECT_EQ(exportList->text(), "导出列表(&E)");
-    EXPECT_FALSE(exportList->isEnabled());
-    EXPECT_TRUE(exportList->toolTip().contains("此功能将在后续版本中提供"));
+    EXPECT_TRUE(exportList->isEnabled());
+    EXPECT_EQ(window.values().tabs.size(), 3u) << "what the button exports";
 
     ASSERT_TRUE(window.page(1)->rankModel().resortBy(ErrorValueModel::Total));
     prediction.detailsShown = false;

@@ -133,10 +133,11 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
     for (const Tip& t :
          {Tip{"Command21", "从官方服务器更新历史号码"}, Tip{"Option5_0", "现存历史号码的下一期"},
           Tip{"Option5_1", "验算指定期下期结果"}, Tip{"Command8", "执行公式列表中序号为蓝色的公式"},
-          Tip{"Command5", "执行公式列表中序号为蓝色的公式"}, Tip{"Command2", "执行公式列表中序号为蓝色的公式"}})
+          Tip{"Command5", "执行公式列表中序号为蓝色的公式"}, Tip{"Command2", "执行公式列表中序号为蓝色的公式"},
+          Tip{"cmdDcexl", "把历史列表写入数据目录的lishi.xlsx并打开"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"cmdGsgx", "cmdDcexl", "Command21"}) {
+    for (const char* later : {"cmdGsgx", "Command21"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
          {"Command9",  "Command18", "Command139", "Command6",  "Option6_0", "Option6_1", "Option2_0", "Option2_1",
           "Text1",     "Text4",     "txtIpt1",    "optXing2",  "TabStrip1", "Command1",  "Command10", "Command11",
           "Command20", "Command8",  "Command5",   "Command2",  "Command4",  "Check1",    "Command3",  "cmdLsdcTxt",
-          "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12"})
+          "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12", "cmdDcexl"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
     // The page scroll bar is live, and enabled while the grid shows the formula columns.
     auto* pages = find<QWidget>("HScroll1");
@@ -250,12 +251,12 @@ TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesSomeForLaterVersions) {
          "管理",
          {"导出到EXCEL表格(&E)", "查询该公式历史计算式(&U)", "删除该公式(&D)", "删除选中所有公式(&C)",
           "删除最后公式(&E)", "删除未选中公式(&X)"},
-         {"查询该公式历史计算式(&U)", "删除该公式(&D)", "删除选中所有公式(&C)", "删除最后公式(&E)",
+         {"导出到EXCEL表格(&E)", "查询该公式历史计算式(&U)", "删除该公式(&D)", "删除选中所有公式(&C)", "删除最后公式(&E)",
           "删除未选中公式(&X)"}},
         {"mnuLsgl",
          "历史管理",
          {"导出历史号码(&O)", "删除到选定期(&D)", "删除最后指定数量期历史(&E)"},
-         {"删除到选定期(&D)", "删除最后指定数量期历史(&E)"}},
+         {"导出历史号码(&O)", "删除到选定期(&D)", "删除最后指定数量期历史(&E)"}},
     };
     for (const Menu& m : menus) {
         auto* menu = find<QMenu>(m.objectName);

@@ -28,5 +28,9 @@ void runPredict(Context& context);
 void runPast(Context& context);
 void runSearch(Context& context);
 void runOptimise(Context& context);
+void runExportHistory(Context& context);
+void runExportFormulas(Context& context);
+void runExportErrors(Context& context);
+void runExportDetail(Context& context);
 
 } // namespace kestrel::cli

@@ -5,6 +5,17 @@
 
 namespace kestrel {
 
+std::string_view listColumnHeader(int column, bool weighted) {
+    static constexpr const char* kHeaders[kListColumnCount] = {
+        "序号", "公式", "种类", "生杀", "计算值", "正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
+    if (column < 0 || column >= kListColumnCount)
+        return {};
+    constexpr int kRateColumn = 5;
+    if (column == kRateColumn && weighted)
+        return "正确率（加权算法）";
+    return kHeaders[column];
+}
+
 double scoreStatistic(const FormulaScore& s, ListStatistic which) {
     switch (which) {
     case ListStatistic::Rate:

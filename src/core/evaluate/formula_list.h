@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -20,6 +21,11 @@ namespace kestrel {
 // The statistics a list can be re-sorted by.
 enum class ListStatistic { Rate, LongestWrong, LongestRight, LastWrong, LastRight };
 inline constexpr int kListStatisticCount = 5;
+
+// The list's columns 序号, 公式, 种类, 生杀, 计算值, 正确率 and the four runs, as the window and
+// its export head them; 正确率 says so when the rate is weighted.
+inline constexpr int kListColumnCount = 10;
+std::string_view listColumnHeader(int column, bool weighted);
 
 // One statistic of a score.
 double scoreStatistic(const FormulaScore& score, ListStatistic which);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -25,5 +26,10 @@ struct FormulaRecord {
     bool kill = true;                  // bolKill: 杀 (true) or 生 (false)
     std::optional<FormulaScore> score; // Null until the first evaluation stores it
 };
+
+// The sense as the lists show it: 杀 for a kill formula, 生 for a keep formula.
+inline std::string_view senseWord(bool kill) {
+    return kill ? "杀" : "生";
+}
 
 } // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include "core/evaluate/number_rules.h"
 #include "core/evaluate/selection_filter.h"
+#include "core/formula/formula_record.h"
 #include "core/game/attributes.h"
 #include "core/search/search_parameters.h"
 
@@ -25,10 +26,6 @@ std::uint64_t mix(std::uint64_t z) {
 // that it is exact and never reaches n.
 int scaled(std::uint64_t draw, int n) {
     return static_cast<int>(((draw >> 11) * static_cast<std::uint64_t>(n)) >> 53);
-}
-
-std::string_view senseWord(bool kill) {
-    return kill ? "杀" : "生";
 }
 
 } // namespace

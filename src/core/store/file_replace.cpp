@@ -37,15 +37,21 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 } // namespace
 
-void replaceFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
-                           const std::function<void()>& beforeRename) {
+void replaceFileWith(const std::filesystem::path& target,
+                     const std::function<void(const std::filesystem::path& temporary)>& write,
+                     const std::function<void()>& beforeRename) {
     const std::filesystem::path temporary = target.string() + ".new";
     std::error_code ec;
     std::filesystem::remove(temporary, ec);
+    {
+        FileDescriptor created(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (created.get() < 0)
+            failWith("无法写入文件 " + temporary.string());
+    }
     try {
-        std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing);
+        write(temporary);
         {
-            FileDescriptor f(::open(temporary.c_str(), O_RDWR));
+            FileDescriptor f(::open(temporary.c_str(), O_RDWR | O_CLOEXEC));
             if (f.get() < 0 || ::fsync(f.get()) != 0)
                 failWith("无法写入文件 " + temporary.string());
         }
@@ -58,6 +64,16 @@ void replaceFileAtomically(const std::filesystem::path& source, const std::files
         throw;
     }
     syncDirectory(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
+}
+
+void replaceFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                           const std::function<void()>& beforeRename) {
+    replaceFileWith(
+        target,
+        [&](const std::filesystem::path& temporary) {
+            std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing);
+        },
+        beforeRename);
 }
 
 } // namespace kestrel

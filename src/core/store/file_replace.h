@@ -5,10 +5,17 @@
 
 namespace kestrel {
 
-// Copies source to a temporary file beside target, flushes it to disk, then renames it over
-// target, so target is either the old file or the complete new one. beforeRename runs between
-// the flush and the rename (a test seam). Throws std::runtime_error on failure, leaving target
-// as it was.
+// Creates a temporary file beside target (target's name + ".new"), has write fill it, flushes it
+// to disk, then renames it over target, so target is either the old file or the complete new
+// one. The temporary file is created before write runs, so a directory that takes no new file
+// fails before any work. beforeRename runs between the flush and the rename (a test seam).
+// Throws on failure (std::runtime_error, or what write threw), leaving target as it was and no
+// temporary file behind.
+void replaceFileWith(const std::filesystem::path& target,
+                     const std::function<void(const std::filesystem::path& temporary)>& write,
+                     const std::function<void()>& beforeRename = {});
+
+// replaceFileWith a copy of source.
 void replaceFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
                            const std::function<void()>& beforeRename = {});
 

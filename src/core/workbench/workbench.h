@@ -11,6 +11,7 @@
 #include "core/analysis/error_values.h"
 #include "core/analysis/past_periods.h"
 #include "core/analysis/prediction.h"
+#include "core/analysis/spreadsheet.h"
 #include "core/evaluate/formula_list.h"
 #include "core/evaluate/formula_steps.h"
 #include "core/evaluate/history_snapshot.h"
@@ -26,6 +27,7 @@
 #include "core/store/store.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -63,6 +65,13 @@ struct StoredFormulaSteps {
 struct DemoSummary {
     std::vector<DrawRecord> draws;
     int formulas = 0;
+};
+
+// Formulas of the current list by place: the first (0-based, list order) and how many; a range
+// reaching past the list is cut to it.
+struct FormulaRange {
+    std::size_t first = 0;
+    std::size_t count = SIZE_MAX;
 };
 
 // Told before and after every rebuild of the current list, so that views never read it half-way.
@@ -260,6 +269,23 @@ public:
     // is now; nothing when the table has no such formula.
     std::optional<StoredFormulaSteps> formulaSteps(int position, int idx);
 
+    // ---- Spreadsheet exports ----
+    // Each writes its workbook into the data directory in place of an older one and returns its
+    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path); an
+    // older file is then left whole.
+    // lishi.xlsx, the history grid: the period and number columns and, given formulas, their
+    // per-period columns (in the display mode of the settings, as the grid shows them) headed by
+    // their Chinese texts.
+    std::filesystem::path exportHistoryGrid(const std::optional<FormulaRange>& formulas);
+    // gongshi.xlsx, the formula list as shown, its formulas in the Chinese or the stored form.
+    std::filesystem::path exportFormulaList(bool chineseForm);
+    // ErrarrLei.xlsx, the error values of a calculation, a sheet per position.
+    std::filesystem::path exportErrorValues(const ErrorValues& values);
+    // gongshi.xlsx, the detailed result list of a calculation.
+    std::filesystem::path exportDetailList(std::span<const CountedFormula> counted);
+    // A sheet of another window under its workbook name (export_workbooks.h).
+    std::filesystem::path exportSheet(std::string_view fileName, const Sheet& sheet);
+
     // The same evaluation on the pool; events arrive through poster. Starting another, or any
     // change made through the workbench, drops the results of the one running. With
     // perPeriodResults the history grid's columns of the page from ordinal pageStart (clamped,
@@ -292,7 +318,8 @@ private:
     // Runs job on the pool over the snapshot of now, unless a search job runs already. The job
     // posts its events through the poster it is given; what it returns runs on the owning thread
     // after them, as its end.
-    using SearchJob = std::function<std::function<void()>(const HistorySnapshot&, std::stop_token, const Poster&)>;
+    using SearchJob =
+        std::function<std::function<void()>(const HistorySnapshot&, WorkerPool&, std::stop_token, const Poster&)>;
     // failed runs on the owning thread when the job throws instead of handing back its end.
     bool startSearchJob(SearchJob job, std::function<void(const std::string&)> failed);
     // Keeps results as the latest and stores their latest period's tallies in Errarr.

@@ -2,9 +2,11 @@
 
 #include "core/analysis/error_values.h"
 #include "core/workbench/workbench.h"
+#include "ui/analysis/detail_list_window.h"
 #include "ui/analysis/error_value_window.h"
 #include "ui/analysis/sort_settings_window.h"
 #include "ui/main/command_panel.h"
+#include "ui/platform/workbook_export.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/wait_cursor.h"
@@ -20,8 +22,8 @@ constexpr const char* kCalculateTitle = "计算公式";
 
 } // namespace
 
-CalculationCommands::CalculationCommands(Workbench& workbench, CommandPanel& panel, QWidget* window)
-    : QObject(window), workbench_(workbench), panel_(panel), window_(window) {
+CalculationCommands::CalculationCommands(Workbench& workbench, CommandPanel& panel, UrlOpener& opener, QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), opener_(opener), window_(window) {
     setObjectName(QStringLiteral("CalculationCommands"));
     connect(panel.calculateButton(), &QPushButton::clicked, this, &CalculationCommands::calculate);
 }
@@ -86,8 +88,13 @@ void CalculationCommands::run(const PredictionRequest& request) {
                             toQString(prediction.error));
         return;
     }
-    if (!errorValues_)
+    if (!errorValues_) {
         errorValues_ = new ErrorValueWindow(window_);
+        connect(errorValues_->exportButton(), &QPushButton::clicked, this, &CalculationCommands::exportErrorValues);
+        connect(errorValues_, &ErrorValueWindow::detailsOpened, this, [this](DetailListWindow* list) {
+            connect(list->exportButton(), &QPushButton::clicked, this, [this, list] { exportDetails(list); });
+        });
+    }
     {
         const WaitCursor wait;
         errorValues_->showResult(analyseErrorValues(*prediction), *prediction);
@@ -95,6 +102,21 @@ void CalculationCommands::run(const PredictionRequest& request) {
     errorValues_->show();
     errorValues_->raise();
     errorValues_->activateWindow();
+}
+
+void CalculationCommands::exportErrorValues() {
+    exportWith(errorValues_, [this] { return workbench_.exportErrorValues(errorValues_->values()); });
+}
+
+void CalculationCommands::exportDetails(DetailListWindow* list) {
+    exportWith(list, [this, list] { return workbench_.exportDetailList(list->counted()); });
+}
+
+void CalculationCommands::exportWith(QWidget* parent, const std::function<std::filesystem::path()>& write) {
+    if (!workbench_.isOpen())
+        return;
+    if (const std::optional<QString> where = exportWorkbook(parent, opener_, write))
+        emit statusMessage(*where);
 }
 
 } // namespace kestrel::ui

@@ -1,14 +1,12 @@
 #include "ui/analysis/detail_list_model.h"
 
+#include "core/analysis/list_sheets.h"
 #include "core/game/attributes.h"
 #include "ui/widgets/controls.h"
 
 namespace kestrel::ui {
-namespace {
 
-constexpr const char* kHeaders[] = {"序号", "公式", "类型", "生杀", "结果"};
-
-} // namespace
+static_assert(std::size(kDetailListHeaders) == DetailListModel::ColumnCount);
 
 std::vector<int> DetailListModel::columnTwips() {
     return {600, 8000, 600, 600, 600};
@@ -48,7 +46,7 @@ QVariant DetailListModel::data(const QModelIndex& index, int role) const {
 QVariant DetailListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return QString::fromUtf8(kHeaders[section]);
+    return QString::fromUtf8(kDetailListHeaders[section]);
 }
 
 } // namespace kestrel::ui

@@ -9,21 +9,21 @@
 
 namespace kestrel::ui {
 
-DetailListWindow::DetailListWindow(std::vector<CountedFormula> counted, QWidget* parent) : QDialog(parent) {
+DetailListWindow::DetailListWindow(std::vector<CountedFormula> counted, QWidget* parent)
+    : QDialog(parent), counted_(std::move(counted)) {
     setObjectName(QStringLiteral("DetailListWindow"));
     setWindowTitle(QStringLiteral("详细结果列表"));
     setAttribute(Qt::WA_DeleteOnClose);
     grid_ = new GridView(this);
     grid_->setObjectName(QStringLiteral("detailGrid"));
-    grid_->setModel(new DetailListModel(std::move(counted), grid_));
+    grid_->setModel(new DetailListModel(counted_, grid_));
     grid_->setColumnTwips(DetailListModel::columnTwips());
     grid_->fitWidthToColumns();
-    QPushButton* exportList = makeButton("cmdExport", QStringLiteral("导出数据(&E)"), this);
-    markLater(exportList);
+    export_ = makeButton("cmdExport", QStringLiteral("导出数据(&E)"), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
-    layout->addWidget(exportList, 0, Qt::AlignRight);
+    layout->addWidget(export_, 0, Qt::AlignRight);
     resize(grid_->minimumWidth() + 24, 500);
 }
 

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <vector>
 
+class QPushButton;
+
 namespace kestrel::ui {
 
 class GridView;
@@ -17,9 +19,14 @@ public:
     DetailListWindow(std::vector<CountedFormula> counted, QWidget* parent);
 
     GridView* grid() const { return grid_; }
+    // "导出数据(&E)", and what it exports: the formulas listed.
+    QPushButton* exportButton() const { return export_; }
+    const std::vector<CountedFormula>& counted() const { return counted_; }
 
 private:
+    std::vector<CountedFormula> counted_;
     GridView* grid_ = nullptr;
+    QPushButton* export_ = nullptr;
 };
 
 } // namespace kestrel::ui

@@ -23,15 +23,14 @@ ErrorValueWindow::ErrorValueWindow(QWidget* parent) : QWidget(parent, Qt::Window
     result_ = makeField(QStringLiteral("resultField"), QString(), this);
     result_->setReadOnly(true);
     resultLabel->setBuddy(result_);
-    QPushButton* exportList = makeButton("cmdExport", QStringLiteral("导出列表(&E)"), this);
-    markLater(exportList);
+    export_ = makeButton("cmdExport", QStringLiteral("导出列表(&E)"), this);
     details_ = makeButton("cmdDetails", QStringLiteral("详细结果列表(&D)"), this);
     connect(details_, &QPushButton::clicked, this, &ErrorValueWindow::openDetails);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(resultLabel);
     bottom->addWidget(result_, 1);
-    bottom->addWidget(exportList);
+    bottom->addWidget(export_);
     bottom->addWidget(details_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
@@ -49,6 +48,7 @@ void ErrorValueWindow::showResult(const ErrorValues& values, const Prediction& p
         tabs_->addTab(new ErrorValuePage(tab, tabs_), QStringLiteral("第%1").arg(tab.position));
     tabs_->setCurrentIndex(0);
     result_->setText(toQString(values.summary));
+    values_ = values;
     counted_ = prediction.counted;
     details_->setVisible(prediction.detailsShown);
 }
@@ -59,6 +59,7 @@ ErrorValuePage* ErrorValueWindow::page(int index) const {
 
 void ErrorValueWindow::openDetails() {
     auto* list = new DetailListWindow(counted_, this);
+    emit detailsOpened(list);
     list->open();
 }
 

@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace kestrel::ui {
 
+class DetailListWindow;
 class ErrorValuePage;
 
 class ErrorValueWindow : public QWidget {
@@ -32,6 +33,13 @@ public:
     QLineEdit* resultField() const { return result_; }
     // "详细结果列表(&D)".
     QPushButton* detailsButton() const { return details_; }
+    // "导出列表(&E)", and what it exports: the error values shown.
+    QPushButton* exportButton() const { return export_; }
+    const ErrorValues& values() const { return values_; }
+
+signals:
+    // The detailed result list was opened over this window.
+    void detailsOpened(DetailListWindow* list);
 
 private:
     void openDetails();
@@ -39,6 +47,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLineEdit* result_ = nullptr;
     QPushButton* details_ = nullptr;
+    QPushButton* export_ = nullptr;
+    ErrorValues values_;
     std::vector<CountedFormula> counted_;
 };
 

@@ -8,9 +8,7 @@
 namespace kestrel::ui {
 namespace {
 
-constexpr const char* kHeaders[] = {"序号",     "公式",     "种类",     "生杀",     "计算值", "",
-                                    "最大连错", "最大连对", "最后连错", "最后连对", ""};
-static_assert(std::size(kHeaders) == FormulaListModel::ColumnCount);
+static_assert(kListColumnCount == FormulaListModel::Idx, "the hidden idx column follows the list's own");
 
 // The roles of the 序号 cell that show a selection flag.
 const QList<int> kFlagRoles = {Qt::BackgroundRole, Qt::ForegroundRole};
@@ -169,9 +167,7 @@ QVariant FormulaListModel::foreground(int row, int column) const {
 QVariant FormulaListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (section == Rate)
-        return weighted_ ? QStringLiteral("正确率（加权算法）") : QStringLiteral("正确率");
-    return QString::fromUtf8(kHeaders[section]);
+    return toQString(listColumnHeader(section, weighted_));
 }
 
 void FormulaListModel::emitColumnChanged(int column, const QList<int>& roles) {

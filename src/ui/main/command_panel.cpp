@@ -66,12 +66,12 @@ QWidget* CommandPanel::makePeriodResults() {
     pages_->setPageStep(kGridPageSize);
     pages_->setTracking(false);
     pastList_ = makeButton("Command12", QStringLiteral("公式往期位置值结果列表"), box);
-    QPushButton* excel = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
-    markLater(excel);
+    export_ = makeButton("cmdDcexl", QStringLiteral("导出列表到Excel"), box);
+    export_->setToolTip(QStringLiteral("把历史列表写入数据目录的lishi.xlsx并打开"));
     layout->addWidget(perPeriod_, 0, 0, 1, 2);
     layout->addWidget(pages_, 1, 0, 1, 2);
     layout->addWidget(pastList_, 2, 0);
-    layout->addWidget(excel, 2, 1);
+    layout->addWidget(export_, 2, 1);
     return box;
 }
 

@@ -35,6 +35,8 @@ public:
     QPushButton* pastListButton() const { return pastList_; }
     // HScroll1: the first formula of the page of formula columns the history grid shows.
     QScrollBar* pageScrollBar() const { return pages_; }
+    // cmdDcexl "导出列表到Excel": the history grid as a workbook.
+    QPushButton* exportButton() const { return export_; }
     // Command22 "公式搜索(&F)".
     QPushButton* searchButton() const { return search_; }
     // Command7 "公式过滤设置".
@@ -57,6 +59,7 @@ private:
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
     QPushButton* pastList_ = nullptr;
+    QPushButton* export_ = nullptr;
     QPushButton* search_ = nullptr;
     QPushButton* filter_ = nullptr;
     QPushButton* reference_ = nullptr;

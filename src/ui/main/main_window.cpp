@@ -11,6 +11,7 @@
 #include "ui/history/history_grid_model.h"
 #include "ui/history/history_panel.h"
 #include "ui/main/command_panel.h"
+#include "ui/main/export_commands.h"
 #include "ui/main/popup_menus.h"
 #include "ui/main/settings_menu.h"
 #include "ui/reference/reference_window.h"
@@ -168,8 +169,21 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
 
-    new CalculationCommands(workbench_, *commandPanel_, this);
+    auto* calculation = new CalculationCommands(workbench_, *commandPanel_, urlOpener, this);
+    connect(calculation, &CalculationCommands::statusMessage, this, showStatus);
     new PastListCommands(workbench_, *commandPanel_, *progress_, this);
+
+    // While Check1 is on the history grid shows one page of formula columns: the export writes
+    // that page.
+    const auto shownFormulas = [this]() -> std::optional<FormulaRange> {
+        if (!showsPerPeriodResults())
+            return std::nullopt;
+        const auto first = static_cast<std::size_t>(historyGrid_->firstOrdinal() - 1);
+        return FormulaRange{first, static_cast<std::size_t>(kGridPageSize)};
+    };
+    auto* exports =
+        new ExportCommands(workbench_, *commandPanel_, manage, history, *formulaList_, urlOpener, shownFormulas, this);
+    connect(exports, &ExportCommands::statusMessage, this, showStatus);
 
     auto* search = new SearchCommands(workbench_, *commandPanel_, urlOpener, this);
     connect(search, &SearchCommands::formulasWritten, this, [this] {

@@ -6,7 +6,6 @@
 
 #include <QMenu>
 #include <QUrl>
-#include <initializer_list>
 
 namespace kestrel::ui {
 namespace {
@@ -24,29 +23,13 @@ QAction* addEntry(QMenu* menu, const Command& entry) {
     return action;
 }
 
-QMenu* makeMenu(const char* objectName, const char* title, std::initializer_list<Command> entries, QWidget* parent) {
-    QMenu* menu = makeMenu(objectName, title, parent);
-    for (const Command& e : entries)
-        addEntry(menu, e);
-    return menu;
-}
-
-// A menu whose commands all arrive in later versions.
-QMenu* makeLaterMenu(const char* objectName, const char* title, std::initializer_list<Command> entries,
-                     QWidget* parent) {
-    QMenu* menu = makeMenu(objectName, title, entries, parent);
-    for (QAction* action : menu->actions())
-        markLater(action);
-    return menu;
-}
-
 } // namespace
 
 ManageMenu makeManageMenu(QWidget* parent) {
     ManageMenu m;
     m.menu = makeMenu("mnuGuanli", "管理", parent);
     const auto add = [&m](const Command& c) { return addEntry(m.menu, c); };
-    markLater(add({"mnuDcexl", "导出到EXCEL表格(&E)"}));
+    m.exportList = add({"mnuDcexl", "导出到EXCEL表格(&E)"});
     m.showSteps = add({"mnuCxls", "查询该公式历史计算式(&U)"});
     m.deleteThis = add({"mnuScgs", "删除该公式(&D)"});
     m.deleteSelected = add({"mnuScxz", "删除选中所有公式(&C)"});
@@ -56,9 +39,9 @@ ManageMenu makeManageMenu(QWidget* parent) {
 }
 
 HistoryMenu makeHistoryMenu(QWidget* parent) {
-    // The spreadsheet export arrives in a later version; the two deletions are live.
     HistoryMenu m;
-    m.menu = makeLaterMenu("mnuLsgl", "历史管理", {{"mnuDcls", "导出历史号码(&O)"}}, parent);
+    m.menu = makeMenu("mnuLsgl", "历史管理", parent);
+    m.exportGrid = addEntry(m.menu, {"mnuDcls", "导出历史号码(&O)"});
     m.deleteAfter = addEntry(m.menu, {"mnuDlzd", "删除到选定期(&D)"});
     m.deleteCount = addEntry(m.menu, {"mnuEszhzd", "删除最后指定数量期历史(&E)"});
     return m;

@@ -2,6 +2,8 @@
 // Small constructors for the named controls of the windows, and the mark for commands whose
 // function arrives in a later version.
 
+#include "core/formula/formula_record.h"
+
 #include <QString>
 #include <Qt>
 #include <string_view>
@@ -25,7 +27,7 @@ inline QString toQString(std::string_view text) {
 
 // The sense of a formula as the lists show it: 杀 for a kill formula, 生 for a keep formula.
 inline QString senseText(bool kill) {
-    return kill ? QStringLiteral("杀") : QStringLiteral("生");
+    return toQString(senseWord(kill));
 }
 
 // A command of a window: its object name (the name later code finds it by) and its caption.
