@@ -27,17 +27,9 @@ constexpr std::int64_t kLargestExactSum = std::numeric_limits<std::int32_t>::max
 
 using Column = const std::uint16_t* __restrict;
 
-// sum = a + b + c + d, and sum += a + b + c + d, over whole chunks: four columns a pass keeps the
-// traffic through sum low, and a pass per call keeps the loops simple enough that the compiler
-// vectorises them at any optimisation level. Unused places get a column of zeros.
-template <typename Lane>
-[[gnu::always_inline]] inline void setLanes(Lane* __restrict sum, std::size_t rows, Column a, Column b, Column c,
-                                            Column d) {
-    for (std::size_t base = 0; base < rows; base += kChunk)
-        for (std::size_t i = 0; i < kChunk; ++i)
-            sum[base + i] = static_cast<Lane>(Lane{a[base + i]} + b[base + i] + c[base + i] + d[base + i]);
-}
-
+// sum += a + b + c + d over whole chunks: four columns a pass keeps the traffic through sum low,
+// and a pass per call keeps the loop simple enough that the compiler vectorises it at any
+// optimisation level. Unused places get a column of zeros.
 template <typename Lane>
 [[gnu::always_inline]] inline void addLanes(Lane* __restrict sum, std::size_t rows, Column a, Column b, Column c,
                                             Column d) {
@@ -72,17 +64,9 @@ template <typename Lane>
     }
 }
 
-KESTREL_BATCH_KERNEL void setSums(std::uint16_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
-                                  Column d) {
-    setLanes(sum, rows, a, b, c, d);
-}
 KESTREL_BATCH_KERNEL void addSums(std::uint16_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
                                   Column d) {
     addLanes(sum, rows, a, b, c, d);
-}
-KESTREL_BATCH_KERNEL void setSums(std::uint32_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
-                                  Column d) {
-    setLanes(sum, rows, a, b, c, d);
 }
 KESTREL_BATCH_KERNEL void addSums(std::uint32_t* __restrict sum, std::size_t rows, Column a, Column b, Column c,
                                   Column d) {
@@ -110,8 +94,8 @@ template <typename Lane>
 void markInLanes(std::span<const std::uint16_t* const> columns, const std::uint16_t* zeros, Lane* sum, std::size_t rows,
                  std::int64_t constant, const std::int16_t* nextDrawn, std::uint8_t* marks, std::uint8_t flip) {
     const auto column = [&](std::size_t k) { return k < columns.size() ? columns[k] : zeros; };
-    setSums(sum, rows, column(0), column(1), column(2), column(3));
-    for (std::size_t k = 4; k < columns.size(); k += 4)
+    std::fill(sum, sum + rows, Lane{0});
+    for (std::size_t k = 0; k < columns.size(); k += 4)
         addSums(sum, rows, column(k), column(k + 1), column(k + 2), column(k + 3));
     const std::int64_t offset = ((constant - 1) % kNumbersPerDraw + kNumbersPerDraw) % kNumbersPerDraw;
     markSums(sum, rows, static_cast<Lane>(offset), thresholdOf<Lane>(constant), nextDrawn, marks, flip);
