@@ -71,60 +71,64 @@ bool Workbench::startSearchJob(SearchJob job, std::function<void(const std::stri
 
 bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, limits, shared](const HistorySnapshot& history, WorkerPool& pool,
-                                                       std::stop_token stop,
-                                                       const Poster& toOwner) -> std::function<void()> {
-        const SearchOutcome outcome = runSearch(history, spec, limits, pool, stop, [&](const SearchProgress& p) {
-            if (shared->progress)
-                toOwner([shared, p] { shared->progress(p); });
-        });
-        return [shared, outcome] {
-            if (shared->searchFinished)
-                shared->searchFinished(outcome);
-        };
-    }, failedRelay(shared));
+    return startSearchJob(
+        [this, spec, limits, shared](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
+                                     const Poster& toOwner) -> std::function<void()> {
+            const SearchOutcome outcome = runSearch(history, spec, limits, pool, stop, [&](const SearchProgress& p) {
+                if (shared->progress)
+                    toOwner([shared, p] { shared->progress(p); });
+            });
+            return [shared, outcome] {
+                if (shared->searchFinished)
+                    shared->searchFinished(outcome);
+            };
+        },
+        failedRelay(shared));
 }
 
 bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, from, shared](const HistorySnapshot& history, WorkerPool& pool,
-                                                     std::stop_token stop,
-                                                     const Poster& toOwner) -> std::function<void()> {
-        using PositionEvent = std::function<void(int)> SearchEvents::*;
-        const auto relay = [&](PositionEvent event) -> std::function<void(int)> {
-            if (!((*shared).*event))
-                return {};
-            return [&toOwner, shared, event](int position) {
-                toOwner([shared, event, position] { ((*shared).*event)(position); });
+    return startSearchJob(
+        [this, spec, from, shared](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
+                                   const Poster& toOwner) -> std::function<void()> {
+            using PositionEvent = std::function<void(int)> SearchEvents::*;
+            const auto relay = [&](PositionEvent event) -> std::function<void(int)> {
+                if (!((*shared).*event))
+                    return {};
+                return [&toOwner, shared, event](int position) {
+                    toOwner([shared, event, position] { ((*shared).*event)(position); });
+                };
             };
-        };
-        SchemeEvents events;
-        events.positionStarted = relay(&SearchEvents::positionStarted);
-        events.positionDone = relay(&SearchEvents::positionDone);
-        if (shared->progress)
-            events.report = [&](const SearchProgress& p) { toOwner([shared, p] { shared->progress(p); }); };
-        const SchemeState state = runScheme(history, spec, from, pool, stop, events);
-        return [shared, state] {
-            if (shared->schemeFinished)
-                shared->schemeFinished(state);
-        };
-    }, failedRelay(shared));
+            SchemeEvents events;
+            events.positionStarted = relay(&SearchEvents::positionStarted);
+            events.positionDone = relay(&SearchEvents::positionDone);
+            if (shared->progress)
+                events.report = [&](const SearchProgress& p) { toOwner([shared, p] { shared->progress(p); }); };
+            const SchemeState state = runScheme(history, spec, from, pool, stop, events);
+            return [shared, state] {
+                if (shared->schemeFinished)
+                    shared->schemeFinished(state);
+            };
+        },
+        failedRelay(shared));
 }
 
 bool Workbench::startOptimisation(const SearchSpec& spec, int samples, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
-    return startSearchJob([this, spec, samples, shared](const HistorySnapshot& history, WorkerPool& pool,
-                                                        std::stop_token stop,
-                                                        const Poster& toOwner) -> std::function<void()> {
-        const RunningBests bests = sampleBests(history, spec, samples, pool, stop, [&](const OptimisationProgress& p) {
-            if (shared->sampled)
-                toOwner([shared, p] { shared->sampled(p); });
-        });
-        return [shared, bests] {
-            if (shared->optimisationFinished)
-                shared->optimisationFinished(bests);
-        };
-    }, failedRelay(shared));
+    return startSearchJob(
+        [this, spec, samples, shared](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
+                                      const Poster& toOwner) -> std::function<void()> {
+            const RunningBests bests =
+                sampleBests(history, spec, samples, pool, stop, [&](const OptimisationProgress& p) {
+                    if (shared->sampled)
+                        toOwner([shared, p] { shared->sampled(p); });
+                });
+            return [shared, bests] {
+                if (shared->optimisationFinished)
+                    shared->optimisationFinished(bests);
+            };
+        },
+        failedRelay(shared));
 }
 
 void Workbench::stopSearch() {
