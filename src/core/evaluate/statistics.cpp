@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace kestrel {
 namespace {
@@ -56,23 +57,77 @@ void MarkBits::assign(std::span<const std::uint8_t> marks) {
     }
 }
 
+namespace {
+
+// Where each run of equal marks starts, oldest first, closed by the count: runs[i] to runs[i + 1]
+// is run i, and runs alternate between the first mark and its opposite. The first eight
+// boundaries of a word are taken without a branch, so that the loop's exit is only mispredicted
+// in words with more.
+std::span<const int> runStarts(const MarkBits& marks, std::vector<int>& runs) {
+    const int count = marks.count();
+    const std::span<const std::uint64_t> words = marks.words();
+    runs.resize(static_cast<std::size_t>(count) + 2);
+    int* out = runs.data();
+    *out++ = 0;
+    std::uint64_t carry = words[0] & 1; // as if period -1 equalled period 0: no boundary at 0
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::uint64_t word = words[w];
+        std::uint64_t boundaries = word ^ ((word << 1) | carry);
+        carry = word >> 63;
+        const int base = static_cast<int>(w * 64);
+        if (count - base < 64)
+            boundaries &= (std::uint64_t{1} << (count - base)) - 1;
+        // out moves on only past a real boundary; without one, what was written is overwritten next.
+        for (int k = 0; k < 8; ++k) {
+            *out = base + std::countr_zero(boundaries);
+            out += boundaries != 0;
+            boundaries &= boundaries - 1;
+        }
+        while (boundaries != 0) {
+            *out++ = base + std::countr_zero(boundaries);
+            boundaries &= boundaries - 1;
+        }
+    }
+    *out++ = count;
+    return {runs.data(), static_cast<std::size_t>(out - runs.data())};
+}
+
+} // namespace
+
 Statistics scoreMarks(const MarkBits& marks, bool weighted) {
     Statistics s;
-    int longest[2] = {0, 0}; // wrong, right
-    int last[2] = {0, 0};
-    marks.forEachRun([&](bool right, int first, int length) {
-        longest[right] = std::max(longest[right], length);
-        last[right] = length;
-        last[!right] = 0;
-        if (right)
-            s.rightSum += weighted ? sumOfSquares(first + length) - sumOfSquares(first) : length;
-    });
-    s.score.longestWrong = longest[0];
-    s.score.longestRight = longest[1];
-    s.score.lastWrong = last[0];
-    s.score.lastRight = last[1];
     const int n = marks.count();
     s.total = weighted ? sumOfSquares(n) : n;
+    if (n == 0)
+        return s;
+    thread_local std::vector<int> scratch;
+    const std::span<const int> runs = runStarts(marks, scratch);
+    const std::size_t last = runs.size() - 2; // the index of the latest run
+    // Longest runs and the right periods' weights of the runs with even and with odd index.
+    int longest[2] = {0, 0};
+    std::int64_t sums[2] = {0, 0};
+    std::int64_t weightBefore = 0; // of the periods before the run
+    for (std::size_t i = 0; i <= last; i += 2) {
+        // Run i, and run i + 1 when there is one (else a run of length 0 that changes nothing).
+        const int start = runs[i];
+        const int middle = runs[i + 1];
+        const int end = i + 1 <= last ? runs[i + 2] : middle;
+        longest[0] = std::max(longest[0], middle - start);
+        longest[1] = std::max(longest[1], end - middle);
+        const std::int64_t weightToMiddle = weighted ? sumOfSquares(middle) : middle;
+        const std::int64_t weightToEnd = weighted ? sumOfSquares(end) : end;
+        sums[0] += weightToMiddle - weightBefore;
+        sums[1] += weightToEnd - weightToMiddle;
+        weightBefore = weightToEnd;
+    }
+    const int right = marks[0] ? 0 : 1; // the index parity of the right runs
+    s.rightSum = sums[right];
+    s.score.longestRight = longest[right];
+    s.score.longestWrong = longest[1 - right];
+    const int lastLength = n - runs[last];
+    const bool lastIsRight = static_cast<int>(last % 2) == right;
+    s.score.lastRight = lastIsRight ? lastLength : 0;
+    s.score.lastWrong = lastIsRight ? 0 : lastLength;
     s.score.rate = s.total == 0
                        ? 0.0f
                        : static_cast<float>(static_cast<double>(s.rightSum) / static_cast<double>(s.total) * 100.0);
@@ -80,8 +135,18 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
 }
 
 int lastRightRun(const MarkBits& marks) {
+    // The run of set bits that ends at the latest period, a word at a time from the end.
+    const std::span<const std::uint64_t> words = marks.words();
+    const int count = marks.count();
     int run = 0;
-    marks.forEachRun([&](bool right, int, int length) { run = right ? length : 0; });
+    for (std::size_t w = words.size(); w-- > 0;) {
+        const int bits = std::min(64, count - static_cast<int>(w * 64)); // periods in this word
+        const std::uint64_t word = words[w] << (64 - bits);              // the latest period at the top
+        const int ones = std::min(bits, std::countl_one(word));
+        run += ones;
+        if (ones < bits)
+            break;
+    }
     return run;
 }
 

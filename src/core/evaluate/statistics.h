@@ -36,6 +36,8 @@ public:
     void assign(std::span<const std::uint8_t> marks);
 
     int count() const { return count_; }
+    // Period j is bit j % 64 of word j / 64.
+    std::span<const std::uint64_t> words() const { return words_; }
     bool operator[](int i) const { return (words_[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1; }
 
     // Calls visit(right, first, length) for every run of equal marks, oldest first. The work

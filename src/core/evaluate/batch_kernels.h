@@ -1,0 +1,54 @@
+#pragma once
+// The evaluator's inner loops: each kernel works on one batch of kBatchRows rows held in aligned
+// arrays that do not overlap. On x86-64 each is built for AVX-512, AVX2 and the baseline, and
+// the dynamic loader picks the one the processor runs; every build gives the same results.
+
+#include "core/evaluate/history_snapshot.h"
+#include "core/evaluate/number_rules.h"
+#include "core/formula/expression.h"
+
+#include <cstdint>
+
+namespace kestrel {
+
+// What the bounds of a binary operator's operands settle before it runs, so that its kernel
+// can leave the matching work out.
+struct BinaryForm {
+    OpCode op = OpCode::Add;
+    bool mayOverflow = true; // + - *: a result may be infinite and must become "no value"
+    bool roundLeft = true;   // MOD: the operand may hold fractions and is rounded first
+    bool roundRight = true;
+    // MOD: both rounded operands always satisfy |x| + |y| <= 2^24 (see kSmallModulo).
+    bool smallModulo = false;
+};
+
+// Operands of MOD up to this (|x| + |y|, after rounding) are whole numbers that single precision
+// holds exactly, and the truncated single-precision quotient is then the exact one.
+inline constexpr double kSmallModulo = 16777216.0; // 2^24
+
+// out = constant + four narrow columns; out += four narrow columns; out -= one. Unused places
+// get a column of zeros.
+void setBatch(std::int32_t* out, std::int32_t constant, const std::uint16_t* a, const std::uint16_t* b,
+              const std::uint16_t* c, const std::uint16_t* d);
+void addBatch(std::int32_t* out, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
+              const std::uint16_t* d);
+void subtractBatch(std::int32_t* out, const std::uint16_t* a);
+
+// The predicted number of whole-number values v with |v| < 2^31 - 1; every row valid.
+void mapBatch(const std::int32_t* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping);
+// The predicted number of doubles as PreCanshu turns them: halves to even, valid within 32 bits.
+// With wholeInRange the caller knows every value to be NaN or a whole number within 32 bits.
+void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping, bool wholeInRange);
+
+// marks[i] = the mark of a row from the previous row's prediction (arrays start one row
+// earlier) and the drawn number; flip 1 for a kill, 0 for a keep.
+void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
+               std::uint8_t* marks, std::uint8_t flip);
+
+void negateBatch(const double* a, double* out);
+
+// One binary operator over a batch, NaN where there is no value. False when some MOD operands
+// were too large for the exact vector forms: the caller then computes the batch with engineModulo.
+bool binaryBatch(const BinaryForm& form, const double* a, const double* b, double* out);
+
+} // namespace kestrel
