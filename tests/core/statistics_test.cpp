@@ -106,7 +106,8 @@ Statistics walk(const std::vector<std::uint8_t>& marks, bool weighted) {
 
 TEST(Statistics, PackedMarksScoreLikeThePeriodWalk) {
     std::mt19937 rng(42);
-    for (int length : {1, 7, 8, 63, 64, 65, 127, 128, 129, 300, 1000}) {
+    // 70,000: weighted sums beyond those the scoring keeps in a table.
+    for (int length : {1, 7, 8, 63, 64, 65, 127, 128, 129, 300, 1000, 70000}) {
         for (int rightPerFifteen : {0, 1, 7, 14, 15}) {
             std::vector<std::uint8_t> marks(static_cast<std::size_t>(length));
             for (auto& m : marks)

@@ -92,6 +92,31 @@ std::span<const int> runStarts(const MarkBits& marks, std::vector<int>& runs) {
     return {runs.data(), static_cast<std::size_t>(out - runs.data())};
 }
 
+// The weight of the periods before period p of a window: p, or 1^2 + ... + p^2 when weighted.
+// The sums of squares of windows up to kTabled periods come from a table kept per thread.
+class PeriodWeights {
+public:
+    PeriodWeights(bool weighted, int count) : weighted_(weighted) {
+        static constexpr int kTabled = 1 << 16;
+        thread_local std::vector<std::int64_t> squares;
+        if (!weighted || count > kTabled)
+            return;
+        for (auto p = static_cast<std::int64_t>(squares.size()); p <= count; ++p)
+            squares.push_back(sumOfSquares(p));
+        table_ = squares.data();
+    }
+
+    std::int64_t before(int p) const {
+        if (!weighted_)
+            return p;
+        return table_ ? table_[p] : sumOfSquares(p);
+    }
+
+private:
+    bool weighted_;
+    const std::int64_t* table_ = nullptr;
+};
+
 } // namespace
 
 Statistics scoreMarks(const MarkBits& marks, bool weighted) {
@@ -102,8 +127,9 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
         return s;
     thread_local std::vector<int> scratch;
     const std::span<const int> runs = runStarts(marks, scratch);
+    const PeriodWeights weights(weighted, n);
     const std::size_t last = runs.size() - 2; // the index of the latest run
-    // Longest runs and the right periods' weights of the runs with even and with odd index.
+    // Longest runs and the weights of the runs with even and with odd index.
     int longest[2] = {0, 0};
     std::int64_t sums[2] = {0, 0};
     std::int64_t weightBefore = 0; // of the periods before the run
@@ -114,8 +140,8 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
         const int end = i + 1 <= last ? runs[i + 2] : middle;
         longest[0] = std::max(longest[0], middle - start);
         longest[1] = std::max(longest[1], end - middle);
-        const std::int64_t weightToMiddle = weighted ? sumOfSquares(middle) : middle;
-        const std::int64_t weightToEnd = weighted ? sumOfSquares(end) : end;
+        const std::int64_t weightToMiddle = weights.before(middle);
+        const std::int64_t weightToEnd = weights.before(end);
         sums[0] += weightToMiddle - weightBefore;
         sums[1] += weightToEnd - weightToMiddle;
         weightBefore = weightToEnd;
