@@ -1,5 +1,9 @@
 #include "core/evaluate/batch_kernels.h"
 
+#include "core/evaluate/avx512_kernels.h"
+#include "core/evaluate/kernel_targets.h"
+#include "core/evaluate/statistics.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -17,15 +21,6 @@ constexpr double kExactModulo = 4503599627370496.0; // 2^52
 // (the rounding mode is round-to-nearest-even), and turns -0 into 0. Used only where larger
 // values are out of range anyway or caught by a bound check.
 constexpr double kRoundingShift = 6755399441055744.0; // 1.5 * 2^52
-
-// A build may define KESTREL_BATCH_KERNEL itself, to check one instruction set on its own.
-#ifndef KESTREL_BATCH_KERNEL
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
-#define KESTREL_BATCH_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define KESTREL_BATCH_KERNEL
-#endif
-#endif
 
 // Eight lanes as GCC vector types: one register in the AVX-512 clone, two or four narrower ones in
 // the others. The arithmetic on them is written lane by lane as explicit selects, because the
@@ -234,6 +229,43 @@ template <bool roundX, bool roundY>
     return done || exactModulo(a, b, out);
 }
 
+KESTREL_BATCH_KERNEL bool vectorBinary(const BinaryForm& form, const double* __restrict a, const double* __restrict b,
+                                       double* __restrict out) {
+    switch (form.op) {
+    case OpCode::Add:
+        arithmetic<OpCode::Add>(form.mayOverflow, a, b, out);
+        return true;
+    case OpCode::Subtract:
+        arithmetic<OpCode::Subtract>(form.mayOverflow, a, b, out);
+        return true;
+    case OpCode::Multiply:
+        arithmetic<OpCode::Multiply>(form.mayOverflow, a, b, out);
+        return true;
+    case OpCode::Divide:
+        eachLane<OpCode::Divide, true>(a, b, out);
+        return true;
+    default:
+        return modulo(form, a, b, out);
+    }
+}
+
+KESTREL_BATCH_KERNEL bool vectorExactModulo(const double* __restrict a, const double* __restrict b,
+                                            double* __restrict out) {
+    return exactModulo(a, b, out);
+}
+
+// Right: a kill when the predicted number was not drawn, a keep when it was; a period without
+// PreCanshu is wrong either way.
+KESTREL_BATCH_KERNEL void vectorMarks(Column previousNumbers, const std::uint8_t* __restrict previousValid,
+                                      Column drawn, std::uint64_t* __restrict marks, bool kill) {
+    alignas(64) std::uint8_t bytes[kBatchRows];
+    const std::uint8_t flip = kill ? 1 : 0;
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        bytes[i] = previousValid[i] & (static_cast<std::uint8_t>(previousNumbers[i] == drawn[i]) ^ flip);
+    for (std::ptrdiff_t w = 0; w < kBatch / 64; ++w)
+        marks[w] = packMarks(bytes + 64 * w);
+}
+
 } // namespace
 
 KESTREL_BATCH_KERNEL void setBatch(std::int32_t* __restrict out, std::int32_t constant, NarrowColumn a, NarrowColumn b,
@@ -281,37 +313,27 @@ KESTREL_BATCH_KERNEL void mapBatch(const double* __restrict v, std::int32_t* __r
     }
 }
 
-// Right: a kill when the predicted number was not drawn, a keep when it was; a period without
-// PreCanshu is wrong either way.
-KESTREL_BATCH_KERNEL void markBatch(Column previousNumbers, const std::uint8_t* __restrict previousValid, Column drawn,
-                                    std::uint8_t* __restrict marks, std::uint8_t flip) {
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-        marks[i] = previousValid[i] & (static_cast<std::uint8_t>(previousNumbers[i] == drawn[i]) ^ flip);
-}
-
 KESTREL_BATCH_KERNEL void negateBatch(const double* __restrict a, double* __restrict out) {
     for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes)
         store(out + i, -load(a + i));
 }
 
-KESTREL_BATCH_KERNEL bool binaryBatch(const BinaryForm& form, const double* __restrict a, const double* __restrict b,
-                                      double* __restrict out) {
-    switch (form.op) {
-    case OpCode::Add:
-        arithmetic<OpCode::Add>(form.mayOverflow, a, b, out);
-        return true;
-    case OpCode::Subtract:
-        arithmetic<OpCode::Subtract>(form.mayOverflow, a, b, out);
-        return true;
-    case OpCode::Multiply:
-        arithmetic<OpCode::Multiply>(form.mayOverflow, a, b, out);
-        return true;
-    case OpCode::Divide:
-        eachLane<OpCode::Divide, true>(a, b, out);
-        return true;
-    default:
-        return modulo(form, a, b, out);
-    }
+void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
+               std::uint64_t* marks, bool kill) {
+#ifdef KESTREL_AVX512_KERNELS
+    if (avx512::available())
+        return avx512::markBatch(previousNumbers, previousValid, drawn, marks, kill);
+#endif
+    vectorMarks(previousNumbers, previousValid, drawn, marks, kill);
+}
+
+bool binaryBatch(const BinaryForm& form, const double* a, const double* b, double* out) {
+#ifdef KESTREL_AVX512_KERNELS
+    if (form.op == OpCode::Modulo && avx512::available())
+        return avx512::smallModulo(form.roundLeft, form.roundRight, !form.smallModulo, a, b, out) ||
+               vectorExactModulo(a, b, out);
+#endif
+    return vectorBinary(form, a, b, out);
 }
 
 } // namespace kestrel

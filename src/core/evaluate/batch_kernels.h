@@ -40,10 +40,11 @@ void mapBatch(const std::int32_t* v, std::int32_t* numbers, std::uint8_t* valid,
 // With wholeInRange the caller knows every value to be NaN or a whole number within 32 bits.
 void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping, bool wholeInRange);
 
-// marks[i] = the mark of a row from the previous row's prediction (arrays start one row
-// earlier) and the drawn number; flip 1 for a kill, 0 for a keep.
+// The marks of the batch's rows as bits, row i in bit i % 64 of marks[i / 64]: right for a kill
+// when the number predicted by the previous row was not drawn, for a keep when it was, and never
+// without a prediction. The arrays of the previous rows start one row earlier.
 void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
-               std::uint8_t* marks, std::uint8_t flip);
+               std::uint64_t* marks, bool kill);
 
 void negateBatch(const double* a, double* out);
 

@@ -14,7 +14,7 @@ Evaluator::Evaluator(HistoryHandle history) : history_(std::move(history)) {
     integers_ = AlignedBuffer<std::int32_t>(rows);
     numbers_ = AlignedBuffer<std::int32_t>(rows + kBatchRows);
     valid_ = AlignedBuffer<std::uint8_t>(rows + kBatchRows);
-    marks_ = AlignedBuffer<std::uint8_t>(rows);
+    marks_ = AlignedBuffer<std::uint64_t>(rows / 64);
     zeros_ = AlignedBuffer<std::uint16_t>(kBatchRows);
 }
 
@@ -76,7 +76,7 @@ void Evaluator::markRows(const FormulaTask& task, int first, int last) {
     const std::int32_t* drawn = history_->drawn(task.position);
     for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
          b += kBatchRows)
-        markBatch(numbers() + b - 1, valid() + b - 1, drawn + b, marks_.data() + b, task.kill ? 1 : 0);
+        markBatch(numbers() + b - 1, valid() + b - 1, drawn + b, marks_.data() + b / 64, task.kill);
 }
 
 FormulaResult Evaluator::evaluate(const Program& program, const FormulaTask& task) {
@@ -98,7 +98,7 @@ FormulaResult Evaluator::failed(const CompileError& error, const FormulaTask& ta
     integerValues_ = false;
     std::fill(values_.data(), values_.data() + periods, NAN);
     std::fill(valid(), valid() + periods, std::uint8_t{0});
-    std::fill(marks_.data(), marks_.data() + periods, std::uint8_t{0});
+    std::fill(marks_.data(), marks_.data() + marks_.size(), std::uint64_t{0});
     FormulaResult r = finish(task);
     r.error = error;
     return r;
@@ -110,7 +110,7 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     if (periods == 0)
         return r;
     const Window window = selectWindow(periods, task.window);
-    bits_.assign({marks_.data() + window.first, static_cast<std::size_t>(window.count)});
+    bits_.assign(marks_.span(), static_cast<std::size_t>(window.first), static_cast<std::size_t>(window.count));
     if (task.statistics == StatisticsMode::Full)
         r.statistics = scoreMarks(bits_, task.window.weighted);
     else
@@ -125,8 +125,9 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     const auto count = static_cast<std::size_t>(periods);
     p.values.resize(count);
     p.preCanshu.resize(count);
-    p.marks.assign(marks_.data(), marks_.data() + count);
-    p.marks[0] = 0;
+    p.marks.resize(count);
+    for (std::size_t row = 1; row < count; ++row)
+        p.marks[row] = (marks_[row / 64] >> (row % 64)) & 1;
     for (int row = 0; row < periods; ++row) {
         p.values[static_cast<std::size_t>(row)] = value(row);
         if (row > 0)

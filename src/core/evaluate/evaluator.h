@@ -83,7 +83,7 @@ private:
     AlignedBuffer<std::uint8_t> valid_;
     std::int32_t* numbers() { return numbers_.data() + kBatchRows; }
     std::uint8_t* valid() { return valid_.data() + kBatchRows; }
-    AlignedBuffer<std::uint8_t> marks_;
+    AlignedBuffer<std::uint64_t> marks_; // row i in bit i % 64 of word i / 64
     AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
     BatchProgram batch_;                 // the formula of the general path
     MarkBits bits_;

@@ -36,25 +36,27 @@ void MarkBits::assign(std::span<const std::uint8_t> marks) {
     count_ = static_cast<int>(marks.size());
     words_.resize((marks.size() + 63) / 64);
     std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight 0/1 bytes at a time: the multiplication moves byte k's low bit to bit 56 + k, and no
-        // two partial products meet, so nothing carries into those bits.
-        for (; i + 64 <= marks.size(); i += 64) {
-            std::uint64_t word = 0;
-            for (std::size_t k = 0; k < 64; k += 8) {
-                std::uint64_t bytes;
-                std::memcpy(&bytes, marks.data() + i + k, sizeof bytes);
-                word |= ((bytes * 0x0102040810204080ULL) >> 56) << k;
-            }
-            words_[i / 64] = word;
-        }
-    }
+    for (; i + 64 <= marks.size(); i += 64)
+        words_[i / 64] = packMarks(marks.data() + i);
     if (i < marks.size()) {
         std::uint64_t word = 0;
         for (std::size_t k = i; k < marks.size(); ++k)
             word |= std::uint64_t{marks[k] & 1u} << (k % 64);
         words_[i / 64] = word;
     }
+}
+
+void MarkBits::assign(std::span<const std::uint64_t> packed, std::size_t first, std::size_t count) {
+    count_ = static_cast<int>(count);
+    words_.resize((count + 63) / 64);
+    const std::span<const std::uint64_t> from = packed.subspan(first / 64);
+    const unsigned shift = first % 64;
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+        const std::uint64_t high = shift != 0 && w + 1 < from.size() ? from[w + 1] << (64 - shift) : 0;
+        words_[w] = (from[w] >> shift) | high;
+    }
+    if (count % 64 != 0)
+        words_.back() &= (std::uint64_t{1} << (count % 64)) - 1;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,24 @@ struct Window {
 
 Window selectWindow(int periodCount, const StatisticsOptions& options);
 
+// Sixty-four marks of a byte each, 0 or 1, packed into a word with the first in bit 0.
+inline std::uint64_t packMarks(const std::uint8_t* marks) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the multiplication moves byte k's low bit to bit 56 + k, and no
+        // two partial products meet, so nothing carries into those bits.
+        for (int k = 0; k < 64; k += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, marks + k, sizeof bytes);
+            word |= ((bytes * 0x0102040810204080ULL) >> 56) << k;
+        }
+    } else {
+        for (int k = 0; k < 64; ++k)
+            word |= std::uint64_t{marks[k] & 1u} << k;
+    }
+    return word;
+}
+
 // Marks of consecutive periods packed 64 to a word, bit j of the whole set = period j.
 class MarkBits {
 public:
@@ -34,6 +53,8 @@ public:
     // marks holds one byte per period, each 0 or 1.
     explicit MarkBits(std::span<const std::uint8_t> marks) { assign(marks); }
     void assign(std::span<const std::uint8_t> marks);
+    // Bits first .. first + count - 1 of marks packed the same way.
+    void assign(std::span<const std::uint64_t> packed, std::size_t first, std::size_t count);
 
     int count() const { return count_; }
     // Period j is bit j % 64 of word j / 64.
