@@ -249,10 +249,13 @@ KESTREL_BATCH_KERNEL bool vectorBinary(const BinaryForm& form, const double* __r
     }
 }
 
+#ifdef KESTREL_AVX512_KERNELS
+// The fallback of the AVX-512 MOD for lanes beyond its bound.
 KESTREL_BATCH_KERNEL bool vectorExactModulo(const double* __restrict a, const double* __restrict b,
                                             double* __restrict out) {
     return exactModulo(a, b, out);
 }
+#endif
 
 // Right: a kill when the predicted number was not drawn, a keep when it was; a period without
 // PreCanshu is wrong either way.
