@@ -1,5 +1,7 @@
 #include "core/evaluate/statistics.h"
 
+#include "core/evaluate/kernel_targets.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -61,63 +63,98 @@ void MarkBits::assign(std::span<const std::uint64_t> packed, std::size_t first, 
 
 namespace {
 
-// Where each run of equal marks starts, oldest first, closed by the count: runs[i] to runs[i + 1]
-// is run i, and runs alternate between the first mark and its opposite. The first eight
-// boundaries of a word are taken without a branch, so that the loop's exit is only mispredicted
-// in words with more.
-std::span<const int> runStarts(const MarkBits& marks, std::vector<int>& runs) {
-    const int count = marks.count();
-    const std::span<const std::uint64_t> words = marks.words();
-    runs.resize(static_cast<std::size_t>(count) + 2);
-    int* out = runs.data();
+// Where each run of equal marks starts, oldest first, closed by the count: starts[j] to
+// starts[j + 1] is run j, and runs alternate between the first mark and its opposite. The run
+// boundaries of a word are written eight at a time without a branch per boundary; slots past the
+// last boundary are written (64 past the word's start) and then overwritten. Returns the number
+// of entries; starts has room for the count and 64 more.
+KESTREL_BATCH_KERNEL std::size_t findRunStarts(const std::uint64_t* words, std::size_t wordCount, int count,
+                                               int* starts) {
+    int* out = starts;
     *out++ = 0;
     std::uint64_t carry = words[0] & 1; // as if period -1 equalled period 0: no boundary at 0
-    for (std::size_t w = 0; w < words.size(); ++w) {
+    for (std::size_t w = 0; w < wordCount; ++w) {
         const std::uint64_t word = words[w];
         std::uint64_t boundaries = word ^ ((word << 1) | carry);
         carry = word >> 63;
         const int base = static_cast<int>(w * 64);
         if (count - base < 64)
             boundaries &= (std::uint64_t{1} << (count - base)) - 1;
-        // out moves on only past a real boundary; without one, what was written is overwritten next.
-        for (int k = 0; k < 8; ++k) {
-            *out = base + std::countr_zero(boundaries);
-            out += boundaries != 0;
-            boundaries &= boundaries - 1;
+        const int found = std::popcount(boundaries);
+        for (int k = 0; k < found; k += 8) {
+            for (int slot = 0; slot < 8; ++slot) {
+                out[k + slot] = base + std::countr_zero(boundaries);
+                boundaries &= boundaries - 1;
+            }
         }
-        while (boundaries != 0) {
-            *out++ = base + std::countr_zero(boundaries);
-            boundaries &= boundaries - 1;
-        }
+        out += found;
     }
     *out++ = count;
-    return {runs.data(), static_cast<std::size_t>(out - runs.data())};
+    return static_cast<std::size_t>(out - starts);
 }
 
-// The weight of the periods before period p of a window: p, or 1^2 + ... + p^2 when weighted.
-// The sums of squares of windows up to kTabled periods come from a table kept per thread.
-class PeriodWeights {
-public:
-    PeriodWeights(bool weighted, int count) : weighted_(weighted) {
-        static constexpr int kTabled = 1 << 16;
-        thread_local std::vector<std::int64_t> squares;
-        if (!weighted || count > kTabled)
-            return;
-        for (auto p = static_cast<std::int64_t>(squares.size()); p <= count; ++p)
-            squares.push_back(sumOfSquares(p));
-        table_ = squares.data();
-    }
-
-    std::int64_t before(int p) const {
-        if (!weighted_)
-            return p;
-        return table_ ? table_[p] : sumOfSquares(p);
-    }
-
-private:
-    bool weighted_;
-    const std::int64_t* table_ = nullptr;
+// The longest run and the summed weights of the runs with even and with odd index. A run weighs
+// its length, or when weighted the sum of the squares of its periods' places in the window.
+struct RunTotals {
+    int longest[2] = {0, 0};
+    std::int64_t weights[2] = {0, 0};
 };
+
+// Runs from .. runs - 1 one at a time; run j spans starts[j] .. starts[j + 1].
+void addRuns(const int* starts, std::size_t from, std::size_t runs, bool weighted, RunTotals& totals) {
+    for (std::size_t j = from; j < runs; ++j) {
+        const int length = starts[j + 1] - starts[j];
+        totals.longest[j % 2] = std::max(totals.longest[j % 2], length);
+        totals.weights[j % 2] += weighted ? sumOfSquares(starts[j + 1]) - sumOfSquares(starts[j]) : length;
+    }
+}
+
+// Windows up to this many periods may take the vector form: six times a sum of squares,
+// n (n + 1) (2 n + 1), then stays below 2^53, so that it is exact in doubles, and so is every sum
+// of such weights of one parity (no larger than six times the weight of the whole window).
+constexpr int kVectorWindow = 1 << 16;
+
+// Vectors stay inside always-inlined code, so none crosses a call whose ABI differs
+// between clones.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <bool weighted>
+[[gnu::always_inline]] inline std::size_t addRunsInVectors(const int* __restrict starts, std::size_t runs,
+                                                           RunTotals& totals) {
+    using Ints = std::int32_t __attribute__((vector_size(32)));
+    using Doubles = double __attribute__((vector_size(64)));
+    constexpr std::size_t kLanes = 8;
+    Ints longest{};
+    Doubles sums{};
+    std::size_t j = 0;
+    for (; j + kLanes <= runs; j += kLanes) {
+        Ints from;
+        Ints to;
+        std::memcpy(&from, starts + j, sizeof from);
+        std::memcpy(&to, starts + j + 1, sizeof to);
+        const Ints length = to - from;
+        longest = length > longest ? length : longest;
+        if constexpr (weighted) {
+            const Doubles a = __builtin_convertvector(from, Doubles);
+            const Doubles b = __builtin_convertvector(to, Doubles);
+            sums += b * (b + 1) * (b + b + 1) - a * (a + 1) * (a + a + 1);
+        } else {
+            sums += __builtin_convertvector(length, Doubles);
+        }
+    }
+    // Lane k took the runs j with j % 8 == k, which all have the index parity of k.
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        totals.longest[lane % 2] = std::max(totals.longest[lane % 2], static_cast<int>(longest[lane]));
+        totals.weights[lane % 2] += static_cast<std::int64_t>(sums[lane]) / (weighted ? 6 : 1);
+    }
+    return j;
+}
+
+// The runs taken eight at a time; returns how many were taken.
+KESTREL_BATCH_KERNEL std::size_t addRunsInVectors(const int* starts, std::size_t runs, bool weighted,
+                                                  RunTotals& totals) {
+    return weighted ? addRunsInVectors<true>(starts, runs, totals) : addRunsInVectors<false>(starts, runs, totals);
+}
 
 } // namespace
 
@@ -128,32 +165,19 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
     if (n == 0)
         return s;
     thread_local std::vector<int> scratch;
-    const std::span<const int> runs = runStarts(marks, scratch);
-    const PeriodWeights weights(weighted, n);
-    const std::size_t last = runs.size() - 2; // the index of the latest run
-    // Longest runs and the weights of the runs with even and with odd index.
-    int longest[2] = {0, 0};
-    std::int64_t sums[2] = {0, 0};
-    std::int64_t weightBefore = 0; // of the periods before the run
-    for (std::size_t i = 0; i <= last; i += 2) {
-        // Run i, and run i + 1 when there is one (else a run of length 0 that changes nothing).
-        const int start = runs[i];
-        const int middle = runs[i + 1];
-        const int end = i + 1 <= last ? runs[i + 2] : middle;
-        longest[0] = std::max(longest[0], middle - start);
-        longest[1] = std::max(longest[1], end - middle);
-        const std::int64_t weightToMiddle = weights.before(middle);
-        const std::int64_t weightToEnd = weights.before(end);
-        sums[0] += weightToMiddle - weightBefore;
-        sums[1] += weightToEnd - weightToMiddle;
-        weightBefore = weightToEnd;
-    }
+    scratch.resize(static_cast<std::size_t>(n) + 64 + 2);
+    const std::span<const int> starts(scratch.data(), findRunStarts(marks.words().data(), marks.words().size(), n,
+                                                                    scratch.data()));
+    const std::size_t runs = starts.size() - 1;
+    RunTotals totals;
+    const std::size_t done = n <= kVectorWindow ? addRunsInVectors(starts.data(), runs, weighted, totals) : 0;
+    addRuns(starts.data(), done, runs, weighted, totals);
     const int right = marks[0] ? 0 : 1; // the index parity of the right runs
-    s.rightSum = sums[right];
-    s.score.longestRight = longest[right];
-    s.score.longestWrong = longest[1 - right];
-    const int lastLength = n - runs[last];
-    const bool lastIsRight = static_cast<int>(last % 2) == right;
+    s.rightSum = totals.weights[right];
+    s.score.longestRight = totals.longest[right];
+    s.score.longestWrong = totals.longest[1 - right];
+    const int lastLength = n - starts[runs - 1];
+    const bool lastIsRight = static_cast<int>((runs - 1) % 2) == right;
     s.score.lastRight = lastIsRight ? lastLength : 0;
     s.score.lastWrong = lastIsRight ? 0 : lastLength;
     s.score.rate = s.total == 0
