@@ -316,6 +316,11 @@ KESTREL_BATCH_KERNEL void mapBatch(const double* __restrict v, std::int32_t* __r
     }
 }
 
+KESTREL_BATCH_KERNEL void fillBatch(double* __restrict out, double value) {
+    for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes)
+        store(out + i, broadcast(value));
+}
+
 KESTREL_BATCH_KERNEL void negateBatch(const double* __restrict a, double* __restrict out) {
     for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes)
         store(out + i, -load(a + i));

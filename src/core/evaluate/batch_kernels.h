@@ -46,6 +46,7 @@ void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, Numbe
 void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
                std::uint64_t* marks, bool kill);
 
+void fillBatch(double* out, double value);
 void negateBatch(const double* a, double* out);
 
 // One binary operator over a batch, NaN where there is no value. False when some MOD operands

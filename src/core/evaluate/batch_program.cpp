@@ -58,7 +58,7 @@ void BatchProgram::prepare(const Program& program, const HistorySnapshot& histor
         switch (node.op) {
         case OpCode::Constant: {
             double* batch = newConstant();
-            std::fill(batch, batch + kBatch, node.value);
+            fillBatch(batch, node.value);
             steps_.push_back({OpCode::Constant, 0, batch, {}});
             places.push_back({constantBound(node.value), true});
             continue;
@@ -86,7 +86,7 @@ void BatchProgram::prepare(const Program& program, const HistorySnapshot& histor
         if (op == OpCode::Divide && right.constant && !left.constant) {
             if (const auto reciprocal = exactReciprocal(steps_.back().constant[0])) {
                 double* batch = newConstant();
-                std::fill(batch, batch + kBatch, *reciprocal);
+                fillBatch(batch, *reciprocal);
                 steps_.back().constant = batch;
                 right.bound = constantBound(*reciprocal);
                 op = OpCode::Multiply;

@@ -166,8 +166,8 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
         return s;
     thread_local std::vector<int> scratch;
     scratch.resize(static_cast<std::size_t>(n) + 64 + 2);
-    const std::span<const int> starts(scratch.data(), findRunStarts(marks.words().data(), marks.words().size(), n,
-                                                                    scratch.data()));
+    const std::span<const int> starts(scratch.data(),
+                                      findRunStarts(marks.words().data(), marks.words().size(), n, scratch.data()));
     const std::size_t runs = starts.size() - 1;
     RunTotals totals;
     const std::size_t done = n <= kVectorWindow ? addRunsInVectors(starts.data(), runs, weighted, totals) : 0;

@@ -250,6 +250,11 @@ int stackDepth(const std::vector<Node>& nodes) {
 // The program as constant ± columns, when it is one. The operands of every operator are
 // adjacent ranges of one list of signed columns, so a sum only moves range boundaries.
 std::optional<ColumnSum> asColumnSum(const std::vector<Node>& nodes) {
+    const auto sumNode = [](const Node& n) {
+        return n.op != OpCode::Multiply && n.op != OpCode::Divide && n.op != OpCode::Modulo;
+    };
+    if (!std::all_of(nodes.begin(), nodes.end(), sumNode))
+        return std::nullopt;
     struct Operand {
         std::size_t begin; // first entry of columns belonging to this operand
         std::int64_t constant;
