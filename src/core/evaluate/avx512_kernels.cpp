@@ -58,17 +58,67 @@ template <bool roundX, bool roundY>
 
 template <bool kill>
 [[gnu::always_inline]] KESTREL_AVX512 inline void
-markLoop(const std::int32_t* __restrict previousNumbers, const std::uint8_t* __restrict previousValid,
-         const std::int32_t* __restrict drawn, std::uint64_t* __restrict marks) {
+markLoop(const std::int32_t* __restrict numbers, const std::uint8_t* __restrict valid,
+         const std::int32_t* __restrict drawn, std::uint64_t* __restrict bits) {
     for (std::ptrdiff_t i = 0; i < kBatch; i += 16) {
-        const __mmask16 same =
-            _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(previousNumbers + i), _mm512_loadu_si512(drawn + i));
-        const __m128i valid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previousValid + i));
-        const __mmask16 predicted = _mm_test_epi8_mask(valid, valid);
-        const auto bits =
+        const __mmask16 same = _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(numbers + i), _mm512_loadu_si512(drawn + i));
+        const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valid + i));
+        const __mmask16 predicted = _mm_test_epi8_mask(flags, flags);
+        const auto right =
             static_cast<std::uint16_t>(kill ? _kandn_mask16(same, predicted) : _kand_mask16(same, predicted));
-        std::memcpy(reinterpret_cast<unsigned char*>(marks) + i / 8, &bits, sizeof bits);
+        std::memcpy(reinterpret_cast<unsigned char*>(bits) + i / 8, &right, sizeof right);
     }
+}
+
+enum class Marking { None, Kill, Keep };
+
+// The generic mapDoubles lane for lane, with the marks taken from its comparison masks. Rounding
+// with the instruction instead of the shift differs only where |x| >= 2^51, out of range either way.
+template <bool standard, bool wholeInInt32, Marking marking>
+[[gnu::always_inline]] KESTREL_AVX512 inline void
+mapLoop(const double* __restrict v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
+        const std::int32_t* __restrict drawn, unsigned char* __restrict marks) {
+    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const __m512d offset = _mm512_set1_pd(standard ? 1.0 : 0.0);
+    const __m512d fifteenth = _mm512_set1_pd(0x1.1111111111112p-4);
+    const __m512d lowest = _mm512_set1_pd(-2147483648.0);
+    const __m512d highest = _mm512_set1_pd(2147483647.0);
+    const __m128i one = _mm_set1_epi8(1);
+    for (std::ptrdiff_t i = 0; i < kBatch; i += 8) {
+        const __m512d x = _mm512_loadu_pd(v + i);
+        __m512d n = x;
+        __mmask8 inRange;
+        if constexpr (wholeInInt32) {
+            inRange = _mm512_cmp_pd_mask(x, x, _CMP_ORD_Q);
+        } else {
+            n = _mm512_roundscale_pd(x, kNearest);
+            inRange = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(n, lowest, _CMP_GE_OQ), n, highest, _CMP_LE_OQ);
+        }
+        const __m512d whole = _mm512_mask_blend_pd(inRange, offset, n);
+        const __m256i quotient = _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_sub_pd(whole, offset), fifteenth));
+        const __m256i number =
+            _mm256_sub_epi32(_mm512_cvttpd_epi32(whole), _mm256_sub_epi32(_mm256_slli_epi32(quotient, 4), quotient));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(numbers + i), number);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(valid + i), _mm_maskz_mov_epi8(inRange, one));
+        if constexpr (marking != Marking::None) {
+            const __mmask8 same =
+                _mm256_cmpeq_epi32_mask(number, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(drawn + i)));
+            const __mmask8 right = marking == Marking::Kill ? _kandn_mask8(same, inRange) : _kand_mask8(same, inRange);
+            marks[i / 8] = static_cast<unsigned char>(_cvtmask8_u32(right));
+        }
+    }
+}
+
+template <bool standard, bool wholeInInt32>
+[[gnu::always_inline]] KESTREL_AVX512 inline void mapLoop(const double* __restrict v, std::int32_t* __restrict numbers,
+                                                          std::uint8_t* __restrict valid, const MarkTarget* marks) {
+    if (!marks)
+        return mapLoop<standard, wholeInInt32, Marking::None>(v, numbers, valid, nullptr, nullptr);
+    auto* bytes = reinterpret_cast<unsigned char*>(marks->bits);
+    if (marks->kill)
+        mapLoop<standard, wholeInInt32, Marking::Kill>(v, numbers, valid, marks->drawn, bytes);
+    else
+        mapLoop<standard, wholeInInt32, Marking::Keep>(v, numbers, valid, marks->drawn, bytes);
 }
 
 } // namespace
@@ -86,13 +136,21 @@ KESTREL_AVX512 bool smallModulo(bool roundX, bool roundY, bool checked, const do
     return roundY ? moduloLoop<false, true>(checked, a, b, out) : moduloLoop<false, false>(checked, a, b, out);
 }
 
-KESTREL_AVX512 void markBatch(const std::int32_t* __restrict previousNumbers,
-                              const std::uint8_t* __restrict previousValid, const std::int32_t* __restrict drawn,
-                              std::uint64_t* __restrict marks, bool kill) {
+KESTREL_AVX512 void markBatch(const std::int32_t* __restrict numbers, const std::uint8_t* __restrict valid,
+                              const std::int32_t* __restrict drawn, std::uint64_t* __restrict bits, bool kill) {
     if (kill)
-        markLoop<true>(previousNumbers, previousValid, drawn, marks);
+        markLoop<true>(numbers, valid, drawn, bits);
     else
-        markLoop<false>(previousNumbers, previousValid, drawn, marks);
+        markLoop<false>(numbers, valid, drawn, bits);
+}
+
+KESTREL_AVX512 void mapBatch(const double* __restrict v, std::int32_t* __restrict numbers,
+                             std::uint8_t* __restrict valid, bool standard, bool wholeInInt32,
+                             const MarkTarget* marks) {
+    if (standard)
+        return wholeInInt32 ? mapLoop<true, true>(v, numbers, valid, marks)
+                            : mapLoop<true, false>(v, numbers, valid, marks);
+    wholeInInt32 ? mapLoop<false, true>(v, numbers, valid, marks) : mapLoop<false, false>(v, numbers, valid, marks);
 }
 
 } // namespace kestrel::avx512

@@ -4,6 +4,8 @@
 // as bit masks. They give exactly the results of the generic forms, and run only on processors
 // with AVX-512 F, DQ, VL and BW, in builds that choose the batch kernels themselves.
 
+#include "core/evaluate/batch_kernels.h"
+
 #include <cstdint>
 
 namespace kestrel::avx512 {
@@ -15,8 +17,12 @@ bool available();
 // check; false when checked and some lanes were beyond the bound.
 bool smallModulo(bool roundX, bool roundY, bool checked, const double* a, const double* b, double* out);
 
-// markBatch: the marks of a batch as bits.
-void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
-               std::uint64_t* marks, bool kill);
+// The marks of a batch's predictions (see MarkTarget).
+void markBatch(const std::int32_t* numbers, const std::uint8_t* valid, const std::int32_t* drawn, std::uint64_t* bits,
+               bool kill);
+
+// mapBatch of doubles, marks included.
+void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, bool standard, bool wholeInInt32,
+              const MarkTarget* marks);
 
 } // namespace kestrel::avx512

@@ -257,16 +257,43 @@ KESTREL_BATCH_KERNEL bool vectorExactModulo(const double* __restrict a, const do
 }
 #endif
 
-// Right: a kill when the predicted number was not drawn, a keep when it was; a period without
-// PreCanshu is wrong either way.
-KESTREL_BATCH_KERNEL void vectorMarks(Column previousNumbers, const std::uint8_t* __restrict previousValid,
-                                      Column drawn, std::uint64_t* __restrict marks, bool kill) {
-    alignas(64) std::uint8_t bytes[kBatchRows];
+// See MarkTarget.
+KESTREL_BATCH_KERNEL void vectorMarks(Column numbers, const std::uint8_t* __restrict valid, Column drawn,
+                                      std::uint64_t* __restrict bits, bool kill) {
+    alignas(64) std::uint8_t marks[kBatchRows];
     const std::uint8_t flip = kill ? 1 : 0;
     for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-        bytes[i] = previousValid[i] & (static_cast<std::uint8_t>(previousNumbers[i] == drawn[i]) ^ flip);
+        marks[i] = valid[i] & (static_cast<std::uint8_t>(numbers[i] == drawn[i]) ^ flip);
     for (std::ptrdiff_t w = 0; w < kBatch / 64; ++w)
-        marks[w] = packMarks(bytes + 64 * w);
+        bits[w] = packMarks(marks + 64 * w);
+}
+
+KESTREL_BATCH_KERNEL void vectorMap(Column v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
+                                    NumberMapping mapping) {
+    if (mapping == NumberMapping::Standard) {
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            numbers[i] = (v[i] - 1) % kNumbersPerDraw + 1;
+    } else {
+        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+            numbers[i] = v[i] % kNumbersPerDraw;
+    }
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+        valid[i] = 1;
+}
+
+KESTREL_BATCH_KERNEL void vectorMap(const double* __restrict v, std::int32_t* __restrict numbers,
+                                    std::uint8_t* __restrict valid, NumberMapping mapping, bool wholeInRange) {
+    if (mapping == NumberMapping::Standard) {
+        if (wholeInRange)
+            mapDoubles<NumberMapping::Standard, true>(v, numbers, valid);
+        else
+            mapDoubles<NumberMapping::Standard, false>(v, numbers, valid);
+    } else {
+        if (wholeInRange)
+            mapDoubles<NumberMapping::Remainder, true>(v, numbers, valid);
+        else
+            mapDoubles<NumberMapping::Remainder, false>(v, numbers, valid);
+    }
 }
 
 } // namespace
@@ -288,34 +315,6 @@ KESTREL_BATCH_KERNEL void subtractBatch(std::int32_t* __restrict out, NarrowColu
         out[i] -= a[i];
 }
 
-KESTREL_BATCH_KERNEL void mapBatch(Column v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
-                                   NumberMapping mapping) {
-    if (mapping == NumberMapping::Standard) {
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            numbers[i] = (v[i] - 1) % kNumbersPerDraw + 1;
-    } else {
-        for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-            numbers[i] = v[i] % kNumbersPerDraw;
-    }
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
-        valid[i] = 1;
-}
-
-KESTREL_BATCH_KERNEL void mapBatch(const double* __restrict v, std::int32_t* __restrict numbers,
-                                   std::uint8_t* __restrict valid, NumberMapping mapping, bool wholeInRange) {
-    if (mapping == NumberMapping::Standard) {
-        if (wholeInRange)
-            mapDoubles<NumberMapping::Standard, true>(v, numbers, valid);
-        else
-            mapDoubles<NumberMapping::Standard, false>(v, numbers, valid);
-    } else {
-        if (wholeInRange)
-            mapDoubles<NumberMapping::Remainder, true>(v, numbers, valid);
-        else
-            mapDoubles<NumberMapping::Remainder, false>(v, numbers, valid);
-    }
-}
-
 KESTREL_BATCH_KERNEL void fillBatch(double* __restrict out, double value) {
     for (std::ptrdiff_t i = 0; i < kBatch; i += kLanes)
         store(out + i, broadcast(value));
@@ -326,13 +325,34 @@ KESTREL_BATCH_KERNEL void negateBatch(const double* __restrict a, double* __rest
         store(out + i, -load(a + i));
 }
 
-void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
-               std::uint64_t* marks, bool kill) {
+namespace {
+
+void mark(const std::int32_t* numbers, const std::uint8_t* valid, const MarkTarget& marks) {
 #ifdef KESTREL_AVX512_KERNELS
     if (avx512::available())
-        return avx512::markBatch(previousNumbers, previousValid, drawn, marks, kill);
+        return avx512::markBatch(numbers, valid, marks.drawn, marks.bits, marks.kill);
 #endif
-    vectorMarks(previousNumbers, previousValid, drawn, marks, kill);
+    vectorMarks(numbers, valid, marks.drawn, marks.bits, marks.kill);
+}
+
+} // namespace
+
+void mapBatch(const std::int32_t* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping,
+              const MarkTarget* marks) {
+    vectorMap(v, numbers, valid, mapping);
+    if (marks)
+        mark(numbers, valid, *marks);
+}
+
+void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping, bool wholeInInt32,
+              const MarkTarget* marks) {
+#ifdef KESTREL_AVX512_KERNELS
+    if (avx512::available())
+        return avx512::mapBatch(v, numbers, valid, mapping == NumberMapping::Standard, wholeInInt32, marks);
+#endif
+    vectorMap(v, numbers, valid, mapping, wholeInInt32);
+    if (marks)
+        mark(numbers, valid, *marks);
 }
 
 bool binaryBatch(const BinaryForm& form, const double* a, const double* b, double* out) {

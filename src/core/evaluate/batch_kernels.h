@@ -34,17 +34,25 @@ void addBatch(std::int32_t* out, const std::uint16_t* a, const std::uint16_t* b,
               const std::uint16_t* d);
 void subtractBatch(std::int32_t* out, const std::uint16_t* a);
 
-// The predicted number of whole-number values v with |v| < 2^31 - 1; every row valid.
-void mapBatch(const std::int32_t* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping);
-// The predicted number of doubles as PreCanshu turns them: halves to even, valid within 32 bits.
-// With wholeInRange the caller knows every value to be NaN or a whole number within 32 bits.
-void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping, bool wholeInRange);
+// Where the marks decided by a batch's predictions go: the number drawn in the row after each of
+// the batch's rows, and a bit for each row of the batch (row i in bit i % 64 of bits[i / 64]),
+// set when that prediction was right: for a kill when the predicted number was not drawn, for a
+// keep when it was, and never without a prediction.
+struct MarkTarget {
+    const std::int32_t* drawn = nullptr;
+    std::uint64_t* bits = nullptr;
+    bool kill = true;
+};
 
-// The marks of the batch's rows as bits, row i in bit i % 64 of marks[i / 64]: right for a kill
-// when the number predicted by the previous row was not drawn, for a keep when it was, and never
-// without a prediction. The arrays of the previous rows start one row earlier.
-void markBatch(const std::int32_t* previousNumbers, const std::uint8_t* previousValid, const std::int32_t* drawn,
-               std::uint64_t* marks, bool kill);
+// The number each value predicts for the next period, and whether it predicts one; with marks,
+// the marks those predictions decide as well.
+// Whole-number values v with |v| < 2^31 - 1: every row predicts.
+void mapBatch(const std::int32_t* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping,
+              const MarkTarget* marks);
+// Doubles as PreCanshu turns them: halves to even, valid within 32 bits. With wholeInInt32 the
+// caller knows every value to be NaN or a whole number within 32 bits.
+void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping, bool wholeInInt32,
+              const MarkTarget* marks);
 
 void fillBatch(double* out, double value);
 void negateBatch(const double* a, double* out);

@@ -42,20 +42,25 @@ void Evaluator::sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int3
         subtractBatch(out, history_->narrowColumn(c) + batchStart);
 }
 
-void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, int first, int last) {
+void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, int first, int last,
+                               const FormulaTask* marking) {
     const auto& sum = program.columnSum();
     integerValues_ = sum && fitsIntegerSum(*sum);
     if (!integerValues_)
         batch_.prepare(program, *history_);
+    const std::int32_t* drawn = marking ? history_->drawn(marking->position) : nullptr;
     for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
          b += kBatchRows) {
+        // The mark of row i + 1 is decided by row i's prediction and kept in bit i.
+        const MarkTarget target{drawn + b + 1, marks_.data() + b / 64, marking && marking->kill};
+        const MarkTarget* marks = marking ? &target : nullptr;
         if (integerValues_) {
             // Every value of a bounded column sum is a whole number within 32 bits.
             sumBatch(*sum, b, integers_.data() + b);
-            mapBatch(integers_.data() + b, numbers() + b, valid() + b, mapping);
+            mapBatch(integers_.data() + b, numbers() + b, valid() + b, mapping, marks);
         } else {
             batch_.run(b, values_.data() + b);
-            mapBatch(values_.data() + b, numbers() + b, valid() + b, mapping, batch_.wholeInInt32());
+            mapBatch(values_.data() + b, numbers() + b, valid() + b, mapping, batch_.wholeInInt32(), marks);
         }
     }
 }
@@ -67,16 +72,9 @@ double Evaluator::value(int row) const {
 }
 
 void Evaluator::computeValues(const Program& program, int first, int last, double* out) {
-    predictNumbers(program, NumberMapping::Standard, first, last);
+    predictNumbers(program, NumberMapping::Standard, first, last, nullptr);
     for (int row = first; row < last; ++row)
         out[row - first] = value(row);
-}
-
-void Evaluator::markRows(const FormulaTask& task, int first, int last) {
-    const std::int32_t* drawn = history_->drawn(task.position);
-    for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
-         b += kBatchRows)
-        markBatch(numbers() + b - 1, valid() + b - 1, drawn + b, marks_.data() + b / 64, task.kill);
 }
 
 FormulaResult Evaluator::evaluate(const Program& program, const FormulaTask& task) {
@@ -84,11 +82,7 @@ FormulaResult Evaluator::evaluate(const Program& program, const FormulaTask& tas
     if (periods > 0) {
         const Window window = selectWindow(periods, task.window);
         const int firstComputed = task.perPeriod ? 0 : window.count > 0 ? window.first - 1 : periods - 1;
-        predictNumbers(program, task.mapping, firstComputed, periods);
-        if (task.perPeriod)
-            markRows(task, 1, periods);
-        else if (window.count > 0)
-            markRows(task, window.first, periods);
+        predictNumbers(program, task.mapping, firstComputed, periods, &task);
     }
     return finish(task);
 }
@@ -110,7 +104,9 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     if (periods == 0)
         return r;
     const Window window = selectWindow(periods, task.window);
-    bits_.assign(marks_.span(), static_cast<std::size_t>(window.first), static_cast<std::size_t>(window.count));
+    // Bit i holds the mark of row i + 1.
+    bits_.assign(marks_.span(), static_cast<std::size_t>(std::max(window.first - 1, 0)),
+                 static_cast<std::size_t>(window.count));
     if (task.statistics == StatisticsMode::Full)
         r.statistics = scoreMarks(bits_, task.window.weighted);
     else
@@ -127,7 +123,7 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     p.preCanshu.resize(count);
     p.marks.resize(count);
     for (std::size_t row = 1; row < count; ++row)
-        p.marks[row] = (marks_[row / 64] >> (row % 64)) & 1;
+        p.marks[row] = (marks_[(row - 1) / 64] >> ((row - 1) % 64)) & 1;
     for (int row = 0; row < periods; ++row) {
         p.values[static_cast<std::size_t>(row)] = value(row);
         if (row > 0)

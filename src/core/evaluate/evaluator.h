@@ -66,12 +66,11 @@ public:
 private:
     bool fitsIntegerSum(const ColumnSum& sum) const;
     // Values of the batches covering rows [first, last), and for each row the number its value
-    // predicts for the next period (numbers_, valid_).
-    void predictNumbers(const Program& program, NumberMapping mapping, int first, int last);
+    // predicts for the next period (numbers_, valid_); with marking, the marks (marks_) that those
+    // predictions decide as well.
+    void predictNumbers(const Program& program, NumberMapping mapping, int first, int last, const FormulaTask* marking);
     void sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int32_t* out) const;
     double value(int row) const;
-    // marks_ for rows [first, last), first >= 1, from the previous rows' numbers.
-    void markRows(const FormulaTask& task, int first, int last);
     FormulaResult finish(const FormulaTask& task);
 
     HistoryHandle history_;
@@ -83,7 +82,7 @@ private:
     AlignedBuffer<std::uint8_t> valid_;
     std::int32_t* numbers() { return numbers_.data() + kBatchRows; }
     std::uint8_t* valid() { return valid_.data() + kBatchRows; }
-    AlignedBuffer<std::uint64_t> marks_; // row i in bit i % 64 of word i / 64
+    AlignedBuffer<std::uint64_t> marks_; // the mark of row i + 1 in bit i % 64 of word i / 64
     AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
     BatchProgram batch_;                 // the formula of the general path
     MarkBits bits_;
