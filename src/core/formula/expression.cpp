@@ -59,13 +59,15 @@ class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
-    Token next() {
+    // Fills t in place: a token is written field by field and never copied whole, which keeps
+    // the small writes from stalling a wide read of the same bytes.
+    void next(Token& t) {
         while (pos_ < text_.size() && text_[pos_] == ' ')
             ++pos_;
-        Token t;
+        t = Token{};
         t.offset = pos_;
         if (pos_ >= text_.size())
-            return t;
+            return;
         const auto c = static_cast<unsigned char>(text_[pos_]);
         if (isDigit(c) || c == '.')
             return number(t);
@@ -80,14 +82,14 @@ public:
             if (c == static_cast<unsigned char>(symbol)) {
                 ++pos_;
                 t.kind = kind;
-                return t;
+                return;
             }
         }
         throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
     }
 
 private:
-    Token number(Token& t) {
+    void number(Token& t) {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && isDigit(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
@@ -103,18 +105,16 @@ private:
         if (ec != std::errc() || end != t.text.data() + t.text.size() || !std::isfinite(t.number))
             throw Failure{start, "数值超出范围" + quoted(t.text)};
         t.kind = Kind::Number;
-        return t;
     }
 
-    Token name(Token& t, std::size_t start) {
+    void name(Token& t, std::size_t start) {
         while (pos_ < text_.size() && isNameChar(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
         t.text = text_.substr(start, pos_ - start);
         t.kind = !t.bracketed && isModKeyword(t.text) ? Kind::Mod : Kind::Name;
-        return t;
     }
 
-    Token bracketedName(Token& t) {
+    void bracketedName(Token& t) {
         ++pos_;
         t.bracketed = true;
         if (pos_ >= text_.size() || !isNameStart(static_cast<unsigned char>(text_[pos_])))
@@ -123,7 +123,6 @@ private:
         if (pos_ >= text_.size() || text_[pos_] != ']')
             throw Failure{t.offset, "缺少右方括号"};
         ++pos_;
-        return t;
     }
 
     std::string_view text_;
@@ -149,7 +148,7 @@ public:
     }
 
 private:
-    void advance() { token_ = lexer_.next(); }
+    void advance() { lexer_.next(token_); }
 
     void emit(OpCode op) { nodes_.push_back(Node{op, 0, 0}); }
 
