@@ -74,12 +74,8 @@ KESTREL_BATCH_KERNEL std::size_t findRunStarts(const std::uint64_t* words, std::
     *out++ = 0;
     std::uint64_t carry = words[0] & 1; // as if period -1 equalled period 0: no boundary at 0
     for (std::size_t w = 0; w < wordCount; ++w) {
-        const std::uint64_t word = words[w];
-        std::uint64_t boundaries = word ^ ((word << 1) | carry);
-        carry = word >> 63;
+        std::uint64_t boundaries = MarkBits::boundaries(words[w], carry, w, count);
         const int base = static_cast<int>(w * 64);
-        if (count - base < 64)
-            boundaries &= (std::uint64_t{1} << (count - base)) - 1;
         const int found = std::popcount(boundaries);
         for (int k = 0; k < found; k += 8) {
             for (int slot = 0; slot < 8; ++slot) {

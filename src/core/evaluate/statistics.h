@@ -66,6 +66,18 @@ public:
     // word ^ (word << 1), found with one count of trailing zeros.
     template <typename Visit> void forEachRun(Visit&& visit) const;
 
+    // The run boundaries in word w of packed marks: bit j set where period 64 w + j differs from
+    // the period before it, none from period count on. carry holds the last bit of the previous
+    // word; starting it at the first mark puts no boundary at period 0.
+    static std::uint64_t boundaries(std::uint64_t word, std::uint64_t& carry, std::size_t w, int count) {
+        std::uint64_t found = word ^ ((word << 1) | carry);
+        carry = word >> 63;
+        const int base = static_cast<int>(w * 64);
+        if (count - base < 64)
+            found &= (std::uint64_t{1} << (count - base)) - 1;
+        return found;
+    }
+
 private:
     std::vector<std::uint64_t> words_; // bits past count_ are zero
     int count_ = 0;
@@ -78,15 +90,11 @@ template <typename Visit> void MarkBits::forEachRun(Visit&& visit) const {
     int first = 0;
     std::uint64_t carry = words_[0] & 1; // as if period -1 equalled period 0: no boundary at 0
     for (std::size_t w = 0; w < words_.size(); ++w) {
-        const std::uint64_t word = words_[w];
-        std::uint64_t boundaries = word ^ ((word << 1) | carry);
-        carry = word >> 63;
+        std::uint64_t found = boundaries(words_[w], carry, w, count_);
         const int base = static_cast<int>(w * 64);
-        if (count_ - base < 64)
-            boundaries &= (std::uint64_t{1} << (count_ - base)) - 1;
-        while (boundaries != 0) {
-            const int at = base + std::countr_zero(boundaries);
-            boundaries &= boundaries - 1;
+        while (found != 0) {
+            const int at = base + std::countr_zero(found);
+            found &= found - 1;
             visit(value, first, at - first);
             value = !value;
             first = at;
