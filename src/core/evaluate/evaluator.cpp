@@ -52,8 +52,12 @@ void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, in
     for (std::size_t b = static_cast<std::size_t>(first) / kBatchRows * kBatchRows; b < static_cast<std::size_t>(last);
          b += kBatchRows) {
         // The mark of row i + 1 is decided by row i's prediction and kept in bit i.
-        const MarkTarget target{drawn + b + 1, marks_.data() + b / 64, marking && marking->kill};
-        const MarkTarget* marks = marking ? &target : nullptr;
+        MarkTarget target;
+        const MarkTarget* marks = nullptr;
+        if (marking) {
+            target = {drawn + b + 1, marks_.data() + b / 64, marking->kill};
+            marks = &target;
+        }
         if (integerValues_) {
             // Every value of a bounded column sum is a whole number within 32 bits.
             sumBatch(*sum, b, integers_.data() + b);
