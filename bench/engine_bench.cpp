@@ -4,6 +4,7 @@
 //
 //   build/bin/engine_bench --benchmark_filter=/3000 --benchmark_format=json
 
+#include "core/evaluate/worker_pool.h"
 #include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
@@ -40,12 +41,16 @@ FormulaTask fullTask() {
     return task;
 }
 
-void runEngine(benchmark::State& state, Shape shape, int formulaCount, const FormulaTask& task = fullTask()) {
+// threads > 1: the calling thread and a pool of threads - 1 share the formulas, as in the
+// workbench; such benchmarks are timed by the wall clock.
+void runEngine(benchmark::State& state, Shape shape, int formulaCount, const FormulaTask& task = fullTask(),
+               int threads = 1) {
     const int periods = static_cast<int>(state.range(0));
     const HistoryHandle history = HistorySnapshot::build(test::randomDraws(periods));
     const std::vector<FormulaRecord> formulas = makeFormulas(shape, formulaCount);
+    std::unique_ptr<WorkerPool> pool = threads > 1 ? std::make_unique<WorkerPool>(threads - 1) : nullptr;
     for (auto _ : state) {
-        std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task);
+        std::vector<FormulaResult> results = evaluateFormulas(history, formulas, task, pool.get());
         benchmark::DoNotOptimize(results.data());
     }
     state.SetItemsProcessed(state.iterations() * periods * formulaCount);
@@ -59,6 +64,12 @@ void BM_EngineTenThousand(benchmark::State& state) {
 }
 void BM_EngineMixed(benchmark::State& state) {
     runEngine(state, Shape::Mixed, 1000);
+}
+void BM_EngineTwoThreads(benchmark::State& state) {
+    runEngine(state, Shape::Summed, 1000, fullTask(), 2);
+}
+void BM_EngineMixedTwoThreads(benchmark::State& state) {
+    runEngine(state, Shape::Mixed, 1000, fullTask(), 2);
 }
 // With the settings a new user has (the latest 300 periods): only those periods and the one
 // before them are evaluated, so the cost hardly grows with the history; items still count R.
@@ -163,6 +174,8 @@ void BM_Compile(benchmark::State& state) {
 BENCHMARK(BM_Engine)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineTenThousand)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineMixed)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineTwoThreads)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineMixedTwoThreads)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineDefaultWindow)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlReference)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlReferenceMixed)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);

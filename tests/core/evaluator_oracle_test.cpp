@@ -10,8 +10,10 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 
 namespace kestrel {
 namespace {
@@ -69,49 +71,115 @@ std::vector<SqlPeriod> evaluateWithSql(Database& db, const std::string& sql, int
     return rows;
 }
 
-TEST(EvaluatorOracle, AgreesWithSqliteOnRandomExpressions) {
-    test::TempDir dir;
-    Store store = Store::open(dir.path());
-    test::HistoryBuilder().addRandom(300, 2024).storeInto(store);
-    store.db().exec("PRAGMA synchronous = OFF"); // a scratch copy: no need to wait for the disk
-    sqlite3* handle = store.db().handle();
-    ASSERT_EQ(sqlite3_create_function(handle, "jmod", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlMod, nullptr,
-                                      nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_create_function(handle, "toint32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlToInt32,
-                                      nullptr, nullptr),
-              SQLITE_OK);
+class EvaluatorOracle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::HistoryBuilder().addRandom(300, 2024).storeInto(store_);
+        store_.db().exec("PRAGMA synchronous = OFF"); // a scratch copy: no need to wait for the disk
+        sqlite3* handle = store_.db().handle();
+        ASSERT_EQ(sqlite3_create_function(handle, "jmod", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlMod,
+                                          nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_create_function(handle, "toint32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlToInt32,
+                                          nullptr, nullptr),
+                  SQLITE_OK);
+        evaluator_.emplace(HistorySnapshot::build(store_.history()));
+    }
 
-    Evaluator evaluator(HistorySnapshot::build(store.history()));
+    // Every period's value, PreCanshu, predicted number and mark agree; returns the number of
+    // periods without value.
+    int expectAgreement(const std::string& text, const std::string& sql, int position, bool kill) {
+        FormulaTask task;
+        task.position = position;
+        task.kill = kill;
+        task.perPeriod = true;
+        task.display = DisplayMode::NextPeriod;
+        const CompileResult compiled = compileExpression(text);
+        EXPECT_TRUE(compiled.ok()) << text << ": " << compiled.error->message();
+        if (!compiled.ok())
+            return 0;
+        const FormulaResult ours = evaluator_->evaluate(compiled.program, task);
+        const std::vector<SqlPeriod> sqlRows = evaluateWithSql(store_.db(), sql, position, kill);
+
+        int withoutValue = 0;
+        EXPECT_EQ(sqlRows.size(), ours.periods.values.size()) << text;
+        for (std::size_t row = 0; row < sqlRows.size() && row < ours.periods.values.size(); ++row) {
+            const double value = ours.periods.values[row];
+            withoutValue += std::isnan(value);
+            const SqlPeriod& p = sqlRows[row];
+            const bool same = p.canshu ? *p.canshu == value : std::isnan(value);
+            const bool restSame = p.preCanshu == ours.periods.preCanshu[row] && p.number == ours.periods.display[row] &&
+                                  p.mark == ours.periods.marks[row];
+            if (!same || !restSame) {
+                ADD_FAILURE() << text << " / " << sql << " row " << row << ": " << value << " against "
+                              << (p.canshu ? ::testing::PrintToString(*p.canshu) : "NULL");
+                break;
+            }
+        }
+        return withoutValue;
+    }
+
+private:
+    test::TempDir dir_;
+    Store store_ = Store::open(dir_.path());
+    std::optional<Evaluator> evaluator_;
+};
+
+TEST_F(EvaluatorOracle, AgreesWithSqliteOnRandomExpressions) {
     test::RandomFormulaGenerator generator(99);
     int withoutValue = 0;
     for (int k = 0; k < 400; ++k) {
         const test::RandomExpression e = k % 4 == 0 ? generator.columnSum(1 + k % 9) : generator.next(1 + k % 5);
-        FormulaTask task;
-        task.position = 1 + k % 5;
-        task.kill = k % 2 == 0;
-        task.perPeriod = true;
-        task.display = DisplayMode::NextPeriod;
-        const CompileResult compiled = compileExpression(e.text);
-        ASSERT_TRUE(compiled.ok()) << e.text << ": " << compiled.error->message();
-        const FormulaResult ours = evaluator.evaluate(compiled.program, task);
-        const std::vector<SqlPeriod> sql = evaluateWithSql(store.db(), e.sql, task.position, task.kill);
-
-        ASSERT_EQ(sql.size(), ours.periods.values.size());
-        for (std::size_t row = 0; row < sql.size(); ++row) {
-            const double value = ours.periods.values[row];
-            withoutValue += std::isnan(value);
-            ASSERT_EQ(sql[row].canshu.has_value(), !std::isnan(value)) << e.text << " / " << e.sql << " row " << row;
-            if (sql[row].canshu) {
-                ASSERT_EQ(*sql[row].canshu, value) << e.text << " / " << e.sql << " row " << row;
-            }
-            ASSERT_EQ(sql[row].preCanshu, ours.periods.preCanshu[row]) << e.text << " row " << row;
-            ASSERT_EQ(sql[row].number, ours.periods.display[row]) << e.text << " row " << row;
-            ASSERT_EQ(sql[row].mark, ours.periods.marks[row]) << e.text << " row " << row;
-        }
+        withoutValue += expectAgreement(e.text, e.sql, 1 + k % 5, k % 2 == 0);
     }
     // The random expressions do reach division and MOD by zero.
     EXPECT_GT(withoutValue, 0);
+}
+
+// Operands chosen for each form the evaluator gives an operator: MOD by constants and columns
+// of either sign, halves, divisors that round to 0, operands around and far beyond 2^24 and 2^52,
+// operands without value, constant parts worked out in advance, divisions by powers of two.
+TEST_F(EvaluatorOracle, AgreesWithSqliteOnBoundaryOperands) {
+    const auto col = [](const char* code) { return std::string("CAST(") + code + " AS REAL)"; };
+    const std::string a = col("L1A");
+    const std::string b = col("L2A");
+    const std::pair<std::string, std::string> cases[] = {
+        {"L1A MOD 7", "jmod(" + a + ", 7.0)"},
+        {"L1A*L2A MOD -4", "jmod(" + a + " * " + b + ", -4.0)"},
+        {"-L1A MOD 4", "jmod(-" + a + ", 4.0)"},
+        {"L1A MOD 2.5", "jmod(" + a + ", 2.5)"}, // divisor 2
+        {"L1A MOD 3.5", "jmod(" + a + ", 3.5)"}, // divisor 4
+        {"L1A MOD 0.5", "jmod(" + a + ", 0.5)"}, // divisor 0: no value
+        {"L1A MOD 0", "jmod(" + a + ", 0.0)"},
+        {"L1A MOD -0.25", "jmod(" + a + ", -0.25)"},
+        {"(L1A-0.5) MOD 4", "jmod(" + a + " - 0.5, 4.0)"}, // dividends halfway, to even
+        {"(L1A+L2A)/2 MOD 3", "jmod((" + a + " + " + b + ") / 2.0, 3.0)"},
+        {"(L1A-8)*0.5 MOD (L2A-8)*0.5", "jmod((" + a + " - 8.0) * 0.5, (" + b + " - 8.0) * 0.5)"},
+        {"L1A MOD (L2A-8)", "jmod(" + a + ", " + b + " - 8.0)"},
+        {"-L1A MOD -L2A", "jmod(-" + a + ", -" + b + ")"},
+        {"L1A MOD L2A MOD 3", "jmod(jmod(" + a + ", " + b + "), 3.0)"},
+        {"(16777216-L2A) MOD L1A", "jmod(16777216.0 - " + b + ", " + a + ")"}, // around 2^24
+        {"(L2A-16777218) MOD -L1A", "jmod(" + b + " - 16777218.0, -" + a + ")"},
+        {"L1A*2000000 MOD L2A", "jmod(" + a + " * 2000000.0, " + b + ")"},
+        {"L1A MOD 16777216", "jmod(" + a + ", 16777216.0)"},
+        {"L1A MOD 16777217.5", "jmod(" + a + ", 16777217.5)"},
+        {"L1A*1000000000000000 MOD 7", "jmod(" + a + " * 1000000000000000.0, 7.0)"}, // beyond 2^52
+        {"7 MOD L1A*1000000000000000", "jmod(7.0, " + a + " * 1000000000000000.0)"},
+        {"1/(L1A-L1A) MOD 3", "jmod(1.0 / (" + a + " - " + a + "), 3.0)"}, // no value in, none out
+        {"5 MOD 1/(L1A-L1A)", "jmod(5.0, 1.0 / (" + a + " - " + a + "))"},
+        {"L1A/(L2A-7) MOD 2", "jmod(" + a + " / (" + b + " - 7.0), 2.0)"},
+        {"7 MOD 0 + L1A", "jmod(7.0, 0.0) + " + a},
+        {"2.5*3 MOD 4 - L1A", "jmod(2.5 * 3.0, 4.0) - " + a},
+        {"-(3.5 MOD 2)*L2A", "-jmod(3.5, 2.0) * " + b},
+        {"1/0*L1A", "1.0 / 0.0 * " + a},
+        {"L1A/4 + L2A/0.5 - L1A/-16", a + " / 4.0 + " + b + " / 0.5 - " + a + " / -16.0"},
+        {"L1A/1 - L2A/3", a + " / 1.0 - " + b + " / 3.0"},
+        {"(L1A-20)*1", "(" + a + " - 20.0) * 1.0"},
+        {"L1A*L2A*L1A*L2A*L1A*L2A*L1A*L2A", a + " * " + b + " * " + a + " * " + b + " * " + a + " * " + b + " * " + a +
+                                                " * " + b}, // beyond 32 bits in some periods
+    };
+    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k)
+        expectAgreement(cases[k].first, cases[k].second, 1 + k % 5, k % 2 == 0);
 }
 
 } // namespace

@@ -178,6 +178,29 @@ TEST(Evaluator, ValuesPreCanshuAndPredictedNumbers) {
     }
 }
 
+TEST(Evaluator, DivisionsByPowersOfTwoRoundLikeDivisions) {
+    // 2^(70 n) for n = 1..15 (none at 15), taken to results that overflow or fall among the
+    // subnormal numbers, where a multiplication by the reciprocal must still round the same.
+    const auto draws = countingHistory(30);
+    Evaluator evaluator(HistorySnapshot::build(draws));
+    const std::string huge = "(" + kHugePower + ")";
+    const std::string formulas[] = {
+        huge + "*4096*4096*4096/0.125",                   // 2^(70 n + 39): finite up to n = 14
+        huge + "*4096*4096*4096/0.0000152587890625",      // / 2^-16: overflows at n = 14
+        "1/" + huge + "/1099511627776/1099511627776",     // 2^(-70 n - 80): subnormal at n = 14
+        "(1/3)/" + huge + "/1152921504606846976",         // a third of 2^(-70 n - 60), rounded as a subnormal
+        "-(L1A+0.1)/" + huge + "/-1152921504606846976/8", // negative divisors
+        "L1A/1 + L2A/-0.5 + L3A/2 + 1/L1A/0.25",
+    };
+    std::vector<double> out(draws.size());
+    for (const std::string& text : formulas) {
+        const Program program = compiled(text);
+        evaluator.computeValues(program, 0, static_cast<int>(draws.size()), out.data());
+        for (std::size_t row = 0; row < draws.size(); ++row)
+            ASSERT_TRUE(sameValue(out[row], scalarValue(program, draws[row]))) << text << " row " << row;
+    }
+}
+
 TEST(Evaluator, OverflowLeavesThePeriodWithoutValue) {
     const auto draws = countingHistory(15);
     Evaluator evaluator(HistorySnapshot::build(draws));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kestrel {
@@ -105,7 +106,8 @@ Statistics walk(const std::vector<std::uint8_t>& marks, bool weighted) {
 
 TEST(Statistics, PackedMarksScoreLikeThePeriodWalk) {
     std::mt19937 rng(42);
-    for (int length : {1, 7, 8, 63, 64, 65, 127, 128, 129, 300, 1000}) {
+    // 70,000: weighted sums beyond those the scoring keeps in a table.
+    for (int length : {1, 7, 8, 63, 64, 65, 127, 128, 129, 300, 1000, 70000}) {
         for (int rightPerFifteen : {0, 1, 7, 14, 15}) {
             std::vector<std::uint8_t> marks(static_cast<std::size_t>(length));
             for (auto& m : marks)
@@ -124,6 +126,25 @@ TEST(Statistics, PackedMarksScoreLikeThePeriodWalk) {
                 EXPECT_EQ(fast.total, plain.total) << length;
             }
             EXPECT_EQ(lastRightRun(bits), walk(marks, false).score.lastRight) << length;
+        }
+    }
+}
+
+TEST(Statistics, AsManyRunsAsPeriods) {
+    // A run boundary at every period: far more in each word than the scoring takes without a loop.
+    for (int length : {2, 64, 65, 200}) {
+        for (std::uint8_t first : {0, 1}) {
+            std::vector<std::uint8_t> marks(static_cast<std::size_t>(length));
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                marks[i] = static_cast<std::uint8_t>((i + first) % 2);
+            const Statistics fast = scoreMarks(MarkBits(marks), true);
+            const Statistics plain = walk(marks, true);
+            const auto runs = [](const FormulaScore& s) {
+                return std::tuple(s.longestRight, s.longestWrong, s.lastRight, s.lastWrong);
+            };
+            EXPECT_EQ(runs(fast.score), runs(plain.score)) << length;
+            EXPECT_EQ(fast.rightSum, plain.rightSum) << length;
+            EXPECT_EQ(lastRightRun(MarkBits(marks)), plain.score.lastRight) << length;
         }
     }
 }

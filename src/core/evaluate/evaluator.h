@@ -3,6 +3,7 @@
 // previous period's value (PreCanshu), the right/wrong mark of every period and its statistics.
 
 #include "core/evaluate/aligned_buffer.h"
+#include "core/evaluate/batch_program.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/number_rules.h"
 #include "core/evaluate/statistics.h"
@@ -65,15 +66,11 @@ public:
 private:
     bool fitsIntegerSum(const ColumnSum& sum) const;
     // Values of the batches covering rows [first, last), and for each row the number its value
-    // predicts for the next period (numbers_, valid_).
-    void predictNumbers(const Program& program, NumberMapping mapping, int first, int last);
-    // One batch per Constant node of the program, in program order, filled once for all batches.
-    void fillConstants(const Program& program);
-    void runBatch(const Program& program, std::size_t batchStart, double* out);
+    // predicts for the next period (numbers_, valid_); with marking, the marks (marks_) that those
+    // predictions decide as well.
+    void predictNumbers(const Program& program, NumberMapping mapping, int first, int last, const FormulaTask* marking);
     void sumBatch(const ColumnSum& sum, std::size_t batchStart, std::int32_t* out) const;
     double value(int row) const;
-    // marks_ for rows [first, last), first >= 1, from the previous rows' numbers.
-    void markRows(const FormulaTask& task, int first, int last);
     FormulaResult finish(const FormulaTask& task);
 
     HistoryHandle history_;
@@ -85,12 +82,9 @@ private:
     AlignedBuffer<std::uint8_t> valid_;
     std::int32_t* numbers() { return numbers_.data() + kBatchRows; }
     std::uint8_t* valid() { return valid_.data() + kBatchRows; }
-    AlignedBuffer<std::uint8_t> marks_;
+    AlignedBuffer<std::uint64_t> marks_; // the mark of row i + 1 in bit i % 64 of word i / 64
     AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
-    AlignedBuffer<double> stack_;        // kBatchRows doubles per stack slot
-    AlignedBuffer<double> constants_;    // see fillConstants
-    std::vector<const double*> operands_;
-    std::vector<double*> slots_;
+    BatchProgram batch_;                 // the formula of the general path
     MarkBits bits_;
     bool integerValues_ = false; // values_ not filled: the last program ran as an integer sum
 };

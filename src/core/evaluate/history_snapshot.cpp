@@ -11,7 +11,8 @@ std::shared_ptr<const HistorySnapshot> HistorySnapshot::build(std::span<const Dr
     // At least one batch, so that an empty history still has valid column pointers.
     s->padded_ = std::max<std::size_t>(1, (history.size() + kBatchRows - 1) / kBatchRows) * kBatchRows;
     s->doubles_ = AlignedBuffer<double>(s->padded_ * kAttributeCount);
-    s->integers_ = AlignedBuffer<std::int32_t>(s->padded_ * kAttributeCount);
+    // One batch more: the drawn numbers are read one row past a batch (see drawn).
+    s->integers_ = AlignedBuffer<std::int32_t>(s->padded_ * kAttributeCount + kBatchRows);
     s->narrowValues_ = AlignedBuffer<std::uint16_t>(s->padded_ * kAttributeCount);
     s->narrow_.fill(true);
     s->periods_.reserve(history.size());

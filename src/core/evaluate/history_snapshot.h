@@ -36,7 +36,7 @@ public:
     }
     // Largest absolute value in a column: decides whether a column sum fits 32-bit integers.
     std::int64_t largestMagnitude(int attribute) const { return magnitude_[static_cast<std::size_t>(attribute)]; }
-    // The numbers drawn at position 1..5 (column L<p>A).
+    // The numbers drawn at position 1..5 (column L<p>A); readable up to paddedCount() + 1 rows.
     const std::int32_t* drawn(int position) const { return integerColumn(attributeIndexOf(position, 'A')); }
 
 private:

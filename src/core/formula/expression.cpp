@@ -62,13 +62,15 @@ class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
-    Token next() {
+    // Fills t in place: a token is written field by field and never copied whole, which keeps
+    // the small writes from stalling a wide read of the same bytes.
+    void next(Token& t) {
         while (pos_ < text_.size() && text_[pos_] == ' ')
             ++pos_;
-        Token t;
+        t = Token{};
         t.offset = pos_;
         if (pos_ >= text_.size())
-            return t;
+            return;
         const auto c = static_cast<unsigned char>(text_[pos_]);
         if (isDigit(c) || c == '.')
             return number(t);
@@ -83,7 +85,7 @@ public:
             if (c == static_cast<unsigned char>(symbol)) {
                 ++pos_;
                 t.kind = kind;
-                return t;
+                return;
             }
         }
         throw Failure{t.offset, "无法识别的字符" + quoted(text_.substr(t.offset, 1))};
@@ -93,7 +95,7 @@ public:
     std::size_t position() const { return pos_; }
 
 private:
-    Token number(Token& t) {
+    void number(Token& t) {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && isDigit(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
@@ -109,18 +111,16 @@ private:
         if (ec != std::errc() || end != t.text.data() + t.text.size() || !std::isfinite(t.number))
             throw Failure{start, "数值超出范围" + quoted(t.text)};
         t.kind = Kind::Number;
-        return t;
     }
 
-    Token name(Token& t, std::size_t start) {
+    void name(Token& t, std::size_t start) {
         while (pos_ < text_.size() && isNameChar(static_cast<unsigned char>(text_[pos_])))
             ++pos_;
         t.text = text_.substr(start, pos_ - start);
         t.kind = !t.bracketed && isModKeyword(t.text) ? Kind::Mod : Kind::Name;
-        return t;
     }
 
-    Token bracketedName(Token& t) {
+    void bracketedName(Token& t) {
         ++pos_;
         t.bracketed = true;
         if (pos_ >= text_.size() || !isNameStart(static_cast<unsigned char>(text_[pos_])))
@@ -129,7 +129,6 @@ private:
         if (pos_ >= text_.size() || text_[pos_] != ']')
             throw Failure{t.offset, "缺少右方括号"};
         ++pos_;
-        return t;
     }
 
     std::string_view text_;
@@ -162,7 +161,7 @@ public:
     }
 
 private:
-    void advance() { token_ = lexer_.next(); }
+    void advance() { lexer_.next(token_); }
 
     void emit(OpCode op) { nodes_.push_back(Node{op, 0, 0}); }
 
@@ -260,6 +259,11 @@ int stackDepth(const std::vector<Node>& nodes) {
 // The program as constant ± columns, when it is one. The operands of every operator are
 // adjacent ranges of one list of signed columns, so a sum only moves range boundaries.
 std::optional<ColumnSum> asColumnSum(const std::vector<Node>& nodes) {
+    const auto sumNode = [](const Node& n) {
+        return n.op != OpCode::Multiply && n.op != OpCode::Divide && n.op != OpCode::Modulo;
+    };
+    if (!std::all_of(nodes.begin(), nodes.end(), sumNode))
+        return std::nullopt;
     struct Operand {
         std::size_t begin; // first entry of columns belonging to this operand
         std::int64_t constant;

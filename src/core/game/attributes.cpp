@@ -1,7 +1,6 @@
 #include "core/game/attributes.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kestrel {
 namespace {
@@ -84,7 +83,9 @@ const std::array<Attribute, kAttributeCount>& attributes() {
 std::optional<int> attributeIndex(std::string_view code) {
     if (code.size() != 3 || (code[0] != 'L' && code[0] != 'l') || code[1] < '1' || code[1] > '5')
         return std::nullopt;
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(code[2])));
+    // ASCII upper case without the C library's locale lookup: compiling a formula meets a code for
+    // every column it names.
+    const char letter = code[2] >= 'a' && code[2] <= 'z' ? static_cast<char>(code[2] - 'a' + 'A') : code[2];
     if (letter < 'A' || letter > 'R')
         return std::nullopt;
     int index = attributeIndexOf(code[1] - '0', letter);

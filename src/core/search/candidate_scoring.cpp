@@ -1,6 +1,6 @@
 #include "core/search/candidate_scoring.h"
 
-#include "core/evaluate/batch_kernel.h"
+#include "core/evaluate/kernel_targets.h"
 #include "core/evaluate/number_rules.h"
 
 #include <algorithm>
