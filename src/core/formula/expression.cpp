@@ -343,7 +343,8 @@ TokenizeResult tokenizeExpression(std::string_view text) {
     TokenizeResult result;
     try {
         Lexer lexer(text);
-        for (Token t = lexer.next(); t.kind != Kind::End; t = lexer.next()) {
+        Token t;
+        for (lexer.next(t); t.kind != Kind::End; lexer.next(t)) {
             ExpressionToken& out = result.tokens.emplace_back();
             out.kind = static_cast<TokenKind>(t.kind);
             out.offset = t.offset;
