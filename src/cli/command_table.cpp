@@ -53,6 +53,10 @@ const std::vector<Command>& commands() {
          "计算后把各位置的杀留Err值写入数据目录的ErrarrLei.xlsx（每个位置一张工作表）并输出路径", runExportErrors},
         {"export detail", kPredictUsage, "计算选中公式后把详细结果列表写入数据目录的gongshi.xlsx并输出路径",
          runExportDetail},
+        {"export steps", "--position P --idx I", "把一条公式的计算步骤写入数据目录的LSJS.xlsx并输出路径",
+         runExportSteps},
+        {"export history-list", "--position P",
+         "计算一类公式的往期位置值后把历史开奖列表写入数据目录的Print.xlsx并输出路径", runExportHistoryList},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

@@ -10,6 +10,15 @@ CommandError noSuchFormula(int position, int idx) {
     return CommandError(std::string(positionOrdinal(position)) + "类没有序号为" + std::to_string(idx) + "的公式");
 }
 
+StoredFormulaSteps formulaStepsOrRefuse(Workbench& workbench, int position, int idx) {
+    std::optional<StoredFormulaSteps> found = workbench.formulaSteps(position, idx);
+    if (!found)
+        throw noSuchFormula(position, idx);
+    if (found->steps.error)
+        throw CommandError(found->steps.error->messageFor(found->formula.gongshi));
+    return std::move(*found);
+}
+
 void warnOfCompaction(std::ostream& err, const DeletionOutcome& outcome) {
     if (outcome.compactionWarning)
         err << "kestrel-cli: 警告：" << *outcome.compactionWarning << '\n';

@@ -7,7 +7,9 @@
 
 namespace kestrel {
 struct DeletionOutcome;
-}
+struct StoredFormulaSteps;
+class Workbench;
+} // namespace kestrel
 
 namespace kestrel::cli {
 
@@ -20,6 +22,10 @@ template <typename T> T orRefuse(const Parsed<T>& parsed) {
 
 // "第一类没有序号为7的公式"
 CommandError noSuchFormula(int position, int idx);
+
+// The steps of formula idx of position's table, refused when there is no such formula or it
+// does not compile.
+StoredFormulaSteps formulaStepsOrRefuse(Workbench& workbench, int position, int idx);
 
 // A deletion whose compaction failed is done: the warning goes to err, the command succeeds.
 void warnOfCompaction(std::ostream& err, const DeletionOutcome& outcome);

@@ -63,6 +63,26 @@ TEST_F(ExportCommand, FormulasErrorsAndDetailWriteTheirWindowsLists) {
     EXPECT_EQ(detail.row(0, 3), (Row{"2", "0*L1A+7=下期生第一", "第一", "生", "7"}));
 }
 
+TEST_F(ExportCommand, StepsAndHistoryListWriteTheirWindowsGrids) {
+    const XlsxWorkbook steps = exported({"export", "steps", "--position", "1", "--idx", "1"}, "LSJS.xlsx");
+    EXPECT_EQ(steps.row(0, 1), (Row{"期号", "当期号码", "0*L1A+3=下期杀第一", "计算值(算下期)"}));
+    EXPECT_EQ(steps.row(0, 3), (Row{"2020002", "06 07 08 09 10", "0*6+3", "3"}));
+
+    const XlsxWorkbook list = exported({"export", "history-list", "--position", "1"}, "Print.xlsx");
+    EXPECT_EQ(list.value(0, "A1"), "期号");
+    EXPECT_EQ(list.value(0, cellRef(1, 8)), "1排列");
+    EXPECT_EQ(list.lastRow(0), 3) << "three periods, judged from the second";
+    // Period 2020002 drew 6 first: its cells in the ranking columns are blue, no other.
+    EXPECT_EQ(list.value(0, "B2"), "6");
+    int blue = 0;
+    for (int column = 8; column < 8 + 15; ++column) {
+        const bool drawn = list.value(0, cellRef(2, column)) == "6";
+        EXPECT_EQ(list.fill(0, cellRef(2, column)), drawn ? kBlueFill : "") << column;
+        blue += drawn;
+    }
+    EXPECT_EQ(blue, 1);
+}
+
 TEST_F(ExportCommand, RefusesWhatItCannotWrite) {
     std::filesystem::create_directories(dir / "ErrarrLei.xlsx" / "inside");
     struct Case {
@@ -74,6 +94,8 @@ TEST_F(ExportCommand, RefusesWhatItCannotWrite) {
         {{"export", "history", "--count", "3"}, 2, "--position、--first 和 --count 只用于 --per-period"},
         {{"export", "formulas"}, 2, "--position"},
         {{"export", "errors"}, 2, "缺少 --upto"},
+        {{"export", "history-list"}, 2, "--position"},
+        {{"export", "steps", "--position", "1", "--idx", "9"}, 1, "第一类没有序号为9的公式"},
         {{"export", "detail", "--upto", "1", "--method", "best"}, 1, "详细结果列表只属于计算选中公式"},
         {{"export", "errors", "--upto", "1"}, 1, "无法写入文件 " + (dir / "ErrarrLei.xlsx").string()},
     };

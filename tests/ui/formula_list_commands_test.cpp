@@ -2,6 +2,7 @@
 #include "core/store/store.h"
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
+#include "support/xlsx_reader.h"
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_steps_window.h"
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 
 namespace kestrel::ui::test {
@@ -295,6 +298,30 @@ TEST_F(FormulaListCommandsTest, TheStepsWindowShowsTheRememberedRowsFormulaPerio
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::shown()[0].title, "公式计算步骤");
     EXPECT_EQ(MessageBox::shown()[0].text, "公式“L1A+”无法计算，第 5 个字符处：缺少运算数");
+}
+
+TEST_F(FormulaListCommandsTest, AClickOnTheStepsGridExportsItToLSJS) {
+    seed([](Store& store) {
+        kestrel::test::HistoryBuilder().add({4, 8, 10, 12, 15}).add({1, 2, 3, 4, 5}).storeInto(store);
+        insertFormula(store.db(), 1, {0, 1, "L1A*(L2A-L3A)", "第一码*(第二码-第三码)=下期杀第一", true, std::nullopt});
+    });
+    startShown();
+    manageRow(0, "mnuCxls");
+    auto* steps = window->findChild<FormulaStepsWindow*>("FormulaStepsWindow");
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(opener.opened.isEmpty());
+    const QPoint cell = steps->grid()->visualRect(steps->grid()->model()->index(1, 2)).center();
+    QTest::mouseClick(steps->grid()->viewport(), Qt::LeftButton, {}, cell);
+
+    const std::filesystem::path path = dir / "LSJS.xlsx";
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), path.string());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "已导出到 " + QString::fromStdString(path.string()));
+    const kestrel::test::XlsxWorkbook book(path);
+    EXPECT_EQ(book.row(0, 1),
+              (std::vector<std::string>{"期号", "当期号码", "第一码*(第二码-第三码)=下期杀第一", "计算值(算下期)"}));
+    EXPECT_EQ(book.row(0, 3), (std::vector<std::string>{"2007002", "01 02 03 04 05", "1*(2-3)", "-1"}));
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
 }
 
 } // namespace

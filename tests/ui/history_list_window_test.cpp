@@ -1,6 +1,7 @@
 #include "core/store/database.h"
 #include "core/store/store.h"
 #include "formula_book_fixture.h"
+#include "support/xlsx_reader.h"
 #include "ui/report/history_list_model.h"
 #include "ui/report/history_list_window.h"
 #include "ui/widgets/grid_view.h"
@@ -14,10 +15,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 namespace kestrel::ui::test {
 namespace {
+
+using kestrel::test::cellRef;
+using kestrel::test::kBlueFill;
+using kestrel::test::XlsxWorkbook;
 
 constexpr const char* kQuestion = "往期结果对照需要计算每一期的运算结果还要与开奖结果比较，所以运算比较复杂过程比较长，"
                                   "可能花费数十分钟，继续查询吗？";
@@ -113,14 +119,42 @@ TEST_F(HistoryListTest, PositionButtonsChangeNothingUntilTheQuery) {
     EXPECT_EQ(shown(0, HistoryList::DrawnColumn), QString::number(history[1].number(3)));
     EXPECT_EQ(list->windowTitle(), "历史开奖列表 — 排序来自第一类公式，表中为第三位开奖号");
 
-    // The exports come later; the double click is offered to them.
-    EXPECT_FALSE(list->exportButton()->isEnabled());
+    // A double click exports the list to Jieguo.xlsx.
     QSignalSpy doubleClicks(list, &HistoryListWindow::gridDoubleClicked);
     const QPoint cell = list->grid()->visualRect(list->grid()->model()->index(0, 0)).center();
     // A user's double click: press and release, then the second press arrives as a double click.
     QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(list->grid()->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(doubleClicks.count(), 1);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), (dir / "Jieguo.xlsx").string());
+    EXPECT_EQ(XlsxWorkbook(dir / "Jieguo.xlsx").value(0, "B2"), std::to_string(history[1].number(3)));
+}
+
+TEST_F(HistoryListTest, TheExportButtonWritesTheListAsShownToPrint) {
+    runCommand(true);
+    HistoryListWindow* list = listWindow();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->exportButton()->isEnabled());
+    list->exportButton()->click();
+
+    const std::filesystem::path path = dir / "Print.xlsx";
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), path.string());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "已导出到 " + QString::fromStdString(path.string()));
+    const XlsxWorkbook book(path);
+    const HistoryListModel& model = list->model();
+    EXPECT_EQ(book.lastRow(0), model.rowCount() + 1);
+    EXPECT_EQ(book.lastColumn(0), model.columnCount());
+    EXPECT_EQ(book.value(0, "A1"), "期号");
+    EXPECT_EQ(book.value(0, cellRef(1, HistoryList::FirstPerTallyColumn + 3)), "2次");
+    // The drawn number's ranking cells are blue, as in the grid.
+    const int rank = model.index(0, HistoryList::RankColumn).data().toInt();
+    const std::string blue = cellRef(2, HistoryList::FirstOrderColumn + rank);
+    EXPECT_EQ(book.fill(0, blue), kBlueFill);
+    EXPECT_EQ(book.value(0, blue), model.index(0, HistoryList::DrawnColumn).data().toString().toStdString());
+    EXPECT_EQ(book.fill(0, cellRef(2, HistoryList::DrawnColumn + 1)), "");
+    EXPECT_EQ(MessageBox::shown().size(), 1) << "only the question";
 }
 
 } // namespace

@@ -32,5 +32,7 @@ void runExportHistory(Context& context);
 void runExportFormulas(Context& context);
 void runExportErrors(Context& context);
 void runExportDetail(Context& context);
+void runExportSteps(Context& context);
+void runExportHistoryList(Context& context);
 
 } // namespace kestrel::cli

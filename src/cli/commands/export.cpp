@@ -5,6 +5,8 @@
 #include "cli/commands/commands.h"
 #include "cli/predict_args.h"
 #include "cli/refuse.h"
+#include "core/analysis/export_workbooks.h"
+#include "core/analysis/list_sheets.h"
 #include "core/workbench/workbench.h"
 
 #include <algorithm>
@@ -68,6 +70,23 @@ void runExportDetail(Context& context) {
     if (!prediction.detailsShown)
         throw CommandError("详细结果列表只属于计算选中公式（--method selected）");
     printPath(context, context.workbench().exportDetailList(prediction.counted));
+}
+
+void runExportSteps(Context& context) {
+    const auto [position, idx] = formulaOption(context.args);
+    context.args.finish(0, 0);
+    Workbench& workbench = context.workbench();
+    const StoredFormulaSteps found = formulaStepsOrRefuse(workbench, position, idx);
+    printPath(context, workbench.exportSheet(kStepsWorkbook, stepsSheet(found.formula.gongshiCN, found.steps.periods)));
+}
+
+void runExportHistoryList(Context& context) {
+    const int position = positionOption(context.args, true);
+    context.args.finish(0, 0);
+    Workbench& workbench = context.workbench();
+    workbench.setPosition(position);
+    const HistoryList list(*workbench.pastPeriodsNow(), position);
+    printPath(context, workbench.exportSheet(kHistoryListWorkbook, historyListSheet(list)));
 }
 
 } // namespace kestrel::cli

@@ -12,15 +12,11 @@ namespace kestrel::cli {
 void runSteps(Context& context) {
     const auto [position, idx] = formulaOption(context.args);
     context.args.finish(0, 0);
-    const std::optional<StoredFormulaSteps> found = context.workbench().formulaSteps(position, idx);
-    if (!found)
-        throw noSuchFormula(position, idx);
-    if (found->steps.error)
-        throw CommandError(found->steps.error->messageFor(found->formula.gongshi));
+    const StoredFormulaSteps found = formulaStepsOrRefuse(context.workbench(), position, idx);
 
     CsvWriter csv(context.out);
     csv.row({"strQQH", "drawn", "text", "value"});
-    for (const FormulaStep& step : found->steps.periods) {
+    for (const FormulaStep& step : found.steps.periods) {
         csv.field(step.period).field(drawnNumbersText(step.numbers)).field(step.text);
         csv.field(step.value ? plainNumber(*step.value) : std::string());
         csv.endRow();

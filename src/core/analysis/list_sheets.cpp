@@ -11,13 +11,15 @@ SheetCell textCell(std::string_view text) {
     return SheetCell::text(std::string(text));
 }
 
-// 计算值 is a number, or empty for a formula that gave none.
-SheetCell valueCell(const std::string& value) {
+// A whole number shown as text goes in as a number; any other text as it is.
+SheetCell valueCell(const std::string& value, CellFill fill = CellFill::None) {
     int number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error == std::errc() && end == value.data() + value.size())
-        return SheetCell::number(number);
-    return SheetCell::text(value);
+    if (!value.empty() && error == std::errc() && end == value.data() + value.size())
+        return SheetCell::number(number, fill);
+    if (value.empty())
+        return SheetCell{{}, fill};
+    return SheetCell::text(value, fill);
 }
 
 } // namespace
@@ -65,6 +67,35 @@ Sheet detailListSheet(std::span<const CountedFormula> counted) {
         sheet.rows.push_back({SheetCell::number(++i), SheetCell::text(c.formula.gongshiCN),
                               textCell(positionOrdinal(c.position)), textCell(senseWord(c.formula.kill)),
                               SheetCell::number(c.number)});
+    return sheet;
+}
+
+Sheet stepsSheet(std::string_view formulaChinese, std::span<const FormulaStep> steps) {
+    Sheet sheet;
+    sheet.header = {"期号", "当期号码", std::string(formulaChinese), "计算值(算下期)"};
+    sheet.rows.reserve(steps.size());
+    for (const FormulaStep& step : steps) {
+        std::vector<SheetCell>& cells = sheet.rows.emplace_back();
+        cells = {SheetCell::number(step.period), SheetCell::text(drawnNumbersText(step.numbers)),
+                 SheetCell::text(step.text)};
+        if (step.value)
+            cells.push_back(SheetCell::number(*step.value));
+    }
+    return sheet;
+}
+
+Sheet historyListSheet(const HistoryList& list) {
+    Sheet sheet;
+    const int columns = list.columnCount();
+    for (int c = 0; c < columns; ++c)
+        sheet.header.push_back(list.header(c));
+    sheet.rows.reserve(list.rows().size());
+    for (std::size_t row = 0; row < list.rows().size(); ++row) {
+        std::vector<SheetCell>& cells = sheet.rows.emplace_back();
+        cells.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(valueCell(list.text(row, c), list.isHighlighted(row, c) ? CellFill::Blue : CellFill::None));
+    }
     return sheet;
 }
 

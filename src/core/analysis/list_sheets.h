@@ -1,12 +1,15 @@
 #pragma once
 // The lists of the windows as sheets, cell for cell as the windows show them: the formula list
-// (without its hidden idx column), the error values of every position and the detailed result
-// list. Numbers go in as numbers, so that the spreadsheet program can count with them.
+// (without its hidden idx column), the error values of every position, the detailed result
+// list, a formula's calculation steps and the history list. Numbers go in as numbers, so that the spreadsheet program
+// can count with them.
 
 #include "core/analysis/error_values.h"
+#include "core/analysis/history_list.h"
 #include "core/analysis/prediction.h"
 #include "core/analysis/spreadsheet.h"
 #include "core/evaluate/formula_list.h"
+#include "core/evaluate/formula_steps.h"
 
 #include <span>
 #include <string_view>
@@ -26,5 +29,12 @@ std::vector<Sheet> errorValueSheets(const ErrorValues& values);
 
 // The formulas the calculation counted, numbered 1, 2, … in the order counted.
 Sheet detailListSheet(std::span<const CountedFormula> counted);
+
+// 期号, 当期号码, the steps' text under the formula's Chinese form, and 计算值(算下期); a period
+// without a value leaves its cell empty.
+Sheet stepsSheet(std::string_view formulaChinese, std::span<const FormulaStep> steps);
+
+// Every column of the list with its header; the cells holding the drawn number are blue.
+Sheet historyListSheet(const HistoryList& list);
 
 } // namespace kestrel

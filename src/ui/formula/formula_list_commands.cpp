@@ -1,9 +1,11 @@
 #include "ui/formula/formula_list_commands.h"
 
+#include "core/analysis/export_workbooks.h"
 #include "core/workbench/workbench.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_panel.h"
 #include "ui/formula/formula_steps_window.h"
+#include "ui/platform/workbook_export.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"
 #include "ui/widgets/message_box.h"
@@ -26,8 +28,9 @@ constexpr const char* kStepsTitle = "公式计算步骤";
 } // namespace
 
 FormulaListCommands::FormulaListCommands(Workbench& workbench, FormulaPanel& panel, FormulaListModel& list,
-                                         const ManageMenu& menu, QWidget* window)
-    : QObject(window), workbench_(workbench), panel_(panel), list_(list), menu_(menu), window_(window) {
+                                         const ManageMenu& menu, UrlOpener& opener, QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), list_(list), menu_(menu), opener_(opener),
+      window_(window) {
     setObjectName(QStringLiteral("FormulaListCommands"));
     connect(panel.selectAllButton(), &QPushButton::clicked, this, [this] { list_.selectAll(); });
     connect(panel.invertButton(), &QPushButton::clicked, this, [this] { list_.invertSelection(); });
@@ -91,9 +94,16 @@ void FormulaListCommands::showSteps() {
         return;
     }
     auto* stepsWindow = new FormulaStepsWindow(std::move(*steps), window_);
+    connect(stepsWindow->grid(), &QAbstractItemView::clicked, this, [this, stepsWindow] { exportSteps(stepsWindow); });
     stepsWindow->show();
     stepsWindow->raise();
     stepsWindow->activateWindow();
+}
+
+void FormulaListCommands::exportSteps(FormulaStepsWindow* steps) {
+    if (const std::optional<QString> where =
+            exportWorkbook(steps, opener_, [&] { return workbench_.exportSheet(kStepsWorkbook, steps->sheet()); }))
+        emit statusMessage(*where);
 }
 
 void FormulaListCommands::deleteRemembered(bool shiftFlags) {

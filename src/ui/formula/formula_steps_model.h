@@ -26,6 +26,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    const std::vector<FormulaStep>& steps() const { return steps_; }
+
 private:
     QString formulaHeader_;
     std::vector<FormulaStep> steps_;

@@ -2,12 +2,14 @@
 // "公式计算步骤": one formula's calculation period by period, modeless beside the main window. It
 // shows the history as it was when it opened and is gone when closed.
 
+#include "core/analysis/spreadsheet.h"
 #include "core/workbench/workbench.h"
 
 #include <QWidget>
 
 namespace kestrel::ui {
 
+class FormulaStepsModel;
 class GridView;
 
 class FormulaStepsWindow : public QWidget {
@@ -16,9 +18,13 @@ public:
     FormulaStepsWindow(StoredFormulaSteps steps, QWidget* parent);
 
     GridView* grid() const { return grid_; }
+    // The grid as a sheet, for its export.
+    Sheet sheet() const;
 
 private:
     GridView* grid_ = nullptr;
+    FormulaStepsModel* model_ = nullptr;
+    std::string formulaChinese_;
 };
 
 } // namespace kestrel::ui

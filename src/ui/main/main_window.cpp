@@ -158,8 +158,9 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(formulas, &FormulaCommands::statusMessage, this, showStatus);
 
     const ManageMenu manage = makeManageMenu(this);
-    auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, this);
+    auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, urlOpener, this);
     connect(list, &FormulaListCommands::refreshRequested, this, &MainWindow::refresh);
+    connect(list, &FormulaListCommands::statusMessage, this, showStatus);
     new FilterCommands(workbench_, *commandPanel_, *formulaList_, this);
 
     const HistoryMenu history = makeHistoryMenu(this);
@@ -171,7 +172,8 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
 
     auto* calculation = new CalculationCommands(workbench_, *commandPanel_, urlOpener, this);
     connect(calculation, &CalculationCommands::statusMessage, this, showStatus);
-    new PastListCommands(workbench_, *commandPanel_, *progress_, this);
+    auto* pastList = new PastListCommands(workbench_, *commandPanel_, *progress_, urlOpener, this);
+    connect(pastList, &PastListCommands::statusMessage, this, showStatus);
 
     // While Check1 is on the history grid shows one page of formula columns: the export writes
     // that page.

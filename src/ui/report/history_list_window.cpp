@@ -1,6 +1,7 @@
 #include "ui/report/history_list_window.h"
 
 #include "core/analysis/history_list.h"
+#include "core/analysis/list_sheets.h"
 #include "core/game/attributes.h"
 #include "ui/report/history_list_model.h"
 #include "ui/widgets/controls.h"
@@ -49,7 +50,6 @@ HistoryListWindow::HistoryListWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     query_ = makeButton("cmdQuery", QStringLiteral("查询该位该类对应号历史排序结果"), this);
     connect(query_, &QPushButton::clicked, this, &HistoryListWindow::rebuild);
     export_ = makeButton("cmdExportList", QStringLiteral("查询结果导出(&O)"), this);
-    markLater(export_);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(choice);
@@ -89,6 +89,10 @@ void HistoryListWindow::rebuild() {
     model_->setList(HistoryList(*past_, shown_));
     grid_->setUpdatesEnabled(true);
     updateCaption();
+}
+
+Sheet HistoryListWindow::sheet() const {
+    return historyListSheet(model_->list());
 }
 
 void HistoryListWindow::updateCaption() {

@@ -5,6 +5,7 @@
 // given the new results by every run of the past-period list.
 
 #include "core/analysis/past_periods.h"
+#include "core/analysis/spreadsheet.h"
 
 #include <QWidget>
 #include <array>
@@ -37,6 +38,8 @@ public:
     // The position the buttons choose, and the one the grid shows.
     int chosenPosition() const;
     int shownPosition() const { return shown_; }
+    // The grid as a sheet, for its exports.
+    Sheet sheet() const;
 
 signals:
     // A double click on the grid (the list is then exported).

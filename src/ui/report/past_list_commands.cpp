@@ -1,6 +1,8 @@
 #include "ui/report/past_list_commands.h"
 
+#include "core/analysis/export_workbooks.h"
 #include "ui/main/command_panel.h"
+#include "ui/platform/workbook_export.h"
 #include "ui/report/history_list_window.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
@@ -20,8 +22,9 @@ constexpr const char* kQuestion = "往期结果对照需要计算每一期的运
 
 } // namespace
 
-PastListCommands::PastListCommands(Workbench& workbench, CommandPanel& panel, QProgressBar& progress, QWidget* window)
-    : QObject(window), workbench_(workbench), panel_(panel), progress_(progress), window_(window) {
+PastListCommands::PastListCommands(Workbench& workbench, CommandPanel& panel, QProgressBar& progress, UrlOpener& opener,
+                                   QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), progress_(progress), opener_(opener), window_(window) {
     setObjectName(QStringLiteral("PastListCommands"));
     connect(panel.pastListButton(), &QPushButton::clicked, this, &PastListCommands::start);
 }
@@ -60,14 +63,26 @@ void PastListCommands::ended(const PastOutcome& outcome) {
         MessageBox::warning(window_, QString::fromUtf8(outcome.results ? kStoreErrorTitle : kCommandTitle),
                             toQString(*outcome.error));
     if (outcome.results) {
-        if (!list_)
+        if (!list_) {
             list_ = new HistoryListWindow(window_);
+            connect(list_->exportButton(), &QPushButton::clicked, this, [this] { exportList(kHistoryListWorkbook); });
+            connect(list_, &HistoryListWindow::gridDoubleClicked, this,
+                    [this] { exportList(kHistoryListClickWorkbook); });
+        }
         list_->showResults(outcome.results, workbench_.position());
         list_->show();
         list_->raise();
         list_->activateWindow();
     }
     emit finished();
+}
+
+void PastListCommands::exportList(const char* fileName) {
+    if (!list_ || !workbench_.isOpen())
+        return;
+    if (const std::optional<QString> where =
+            exportWorkbook(list_, opener_, [&] { return workbench_.exportSheet(fileName, list_->sheet()); }))
+        emit statusMessage(*where);
 }
 
 } // namespace kestrel::ui
