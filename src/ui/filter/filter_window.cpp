@@ -15,7 +15,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <charconv>
 
 namespace kestrel::ui {
 namespace {
@@ -30,9 +29,7 @@ static_assert(std::size(kStatisticNames) == kListStatisticCount);
 QString limitText(double value, ListStatistic which) {
     if (which != ListStatistic::Rate)
         return QString::number(static_cast<int>(value));
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(value), std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text, end - text);
+    return floatText(static_cast<float>(value));
 }
 
 QString notANumberText(int field) {

@@ -109,7 +109,11 @@ private:
     void loadParameters();
     void choosePosition(int position);
     void chooseMode(bool kill);
+    // The bounds of the current category, or the given ones, in the bound fields.
     void showBounds();
+    void showBounds(const SearchBounds& bounds);
+    // The position option checked (the current position when none is).
+    int checkedPosition() const;
     SearchBounds boundsInFields() const;
     void operandsChanged(int count);
     void saveCategory();
@@ -120,6 +124,9 @@ private:
     SchemeMode schemeMode() const;
     std::array<std::string, 5> schemeTexts() const;
     CandidateShape shape(int operandCount) const;
+    // The single-category run the fields describe, seeded afresh; its bounds are unused by the
+    // optimisation.
+    SearchSpec currentSpec() const;
     TextForm form() const;
     std::uint64_t nextSeed() const;
 

@@ -10,21 +10,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <charconv>
 #include <cmath>
 
 namespace kestrel::ui {
-namespace {
-
-// A bound as the float it is: its shortest decimal text (93.8, 32768), never an exponent.
-QString boundText(float value) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text, end - text);
-}
-
-} // namespace
-
 void SearchWindow::loadParameters() {
     SearchParameters parameters = workbench_.searchParameters();
     for (int p = 1; p <= 5; ++p)
@@ -51,16 +39,23 @@ void SearchWindow::choosePosition(int position) {
 
 void SearchWindow::chooseMode(bool kill) {
     killMode_ = kill;
+    choosePosition(checkedPosition());
+}
+
+int SearchWindow::checkedPosition() const {
     for (int p = 1; p <= 5; ++p)
         if (positionOption(p)->isChecked())
-            position_ = p;
-    choosePosition(position_);
+            return p;
+    return position_;
 }
 
 void SearchWindow::showBounds() {
-    const SearchBounds& bounds = bounds_[static_cast<std::size_t>(position_ - 1)][killMode_ ? 0 : 1];
+    showBounds(bounds_[static_cast<std::size_t>(position_ - 1)][killMode_ ? 0 : 1]);
+}
+
+void SearchWindow::showBounds(const SearchBounds& bounds) {
     for (int i = 0; i < kBoundCount; ++i)
-        boundField(i)->setText(boundText(bounds[static_cast<std::size_t>(i)]));
+        boundField(i)->setText(floatText(bounds[static_cast<std::size_t>(i)]));
 }
 
 SearchBounds SearchWindow::boundsInFields() const {
@@ -76,9 +71,7 @@ void SearchWindow::operandsChanged(int count) {
 }
 
 void SearchWindow::saveCategory() {
-    for (int p = 1; p <= 5; ++p)
-        if (positionOption(p)->isChecked())
-            position_ = p;
+    position_ = checkedPosition();
     const SearchBounds bounds = boundsInFields();
     bounds_[static_cast<std::size_t>(position_ - 1)][killMode_ ? 0 : 1] = bounds;
     SearchParameters parameters = workbench_.searchParameters();
@@ -131,6 +124,17 @@ CandidateShape SearchWindow::shape(int operandCount) const {
     if (fixedConstant_->isChecked())
         shape.fixedConstant = fixedConstantOf(constantField_->text().toStdString());
     return shape;
+}
+
+SearchSpec SearchWindow::currentSpec() const {
+    SearchSpec spec;
+    spec.category = {position_, killMode_};
+    spec.shape = shape(operands_->value());
+    spec.form = form();
+    spec.bounds = boundsInFields();
+    spec.statistics = workbench_.searchStatistics();
+    spec.seed = nextSeed();
+    return spec;
 }
 
 TextForm SearchWindow::form() const {

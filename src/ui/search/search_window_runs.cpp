@@ -32,12 +32,6 @@ constexpr const char* kSamplesMessage = "抽样公式数必须是大于0的整�
 const QString kRed = QStringLiteral("color: red;");
 const QString kBlue = QStringLiteral("color: blue;");
 
-QString rateText(float rate) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, rate, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text, end - text);
-}
-
 } // namespace
 
 SearchEvents SearchWindow::events() {
@@ -104,15 +98,8 @@ void SearchWindow::startSearch() {
         else
             limits.acceptTarget = std::min(remaining, room);
     }
-    SearchSpec spec;
-    spec.category = {position_, killMode_};
-    spec.shape = shape(operands_->value());
-    spec.form = form();
-    spec.bounds = boundsInFields();
-    spec.statistics = workbench_.searchStatistics();
-    spec.seed = nextSeed();
     showTested(0);
-    if (workbench_.startSearch(spec, limits, events()))
+    if (workbench_.startSearch(currentSpec(), limits, events()))
         setRunning(Running::Search);
 }
 
@@ -173,9 +160,7 @@ void SearchWindow::schemePositionStarted(int position) {
         positionOption(position)->setChecked(true);
         choosePosition(position);
     } else {
-        const SearchBounds& bounds = scheme_->bounds[static_cast<std::size_t>(position - 1)];
-        for (int i = 0; i < kBoundCount; ++i)
-            boundField(i)->setText(rateText(bounds[static_cast<std::size_t>(i)]));
+        showBounds(scheme_->bounds[static_cast<std::size_t>(position - 1)]);
     }
     showAccepted();
 }
@@ -218,7 +203,7 @@ void SearchWindow::showProgress(const SearchProgress& progress) {
 void SearchWindow::showCandidate(const TestedCandidate& candidate) {
     candidate_->setText(toQString(candidate.gongshiCN));
     const FormulaScore& s = candidate.score;
-    currentField(0)->setText(rateText(s.rate));
+    currentField(0)->setText(floatText(s.rate));
     const int runs[] = {s.longestWrong, s.longestRight, s.lastWrong, s.lastRight};
     for (int i = 0; i < 4; ++i)
         currentField(i + 1)->setText(QString::number(runs[i]));
@@ -274,24 +259,15 @@ void SearchWindow::optimiseCurrent() {
     const std::optional<int> samples = sampleCount();
     if (!samples)
         return;
-    SearchSpec spec;
-    spec.category = {position_, killMode_};
-    spec.shape = shape(operands_->value());
-    spec.form = form();
-    spec.statistics = workbench_.searchStatistics();
-    spec.seed = nextSeed();
     optimisedFrom_ = boundsInFields();
     showTested(0);
-    if (workbench_.startOptimisation(spec, *samples, events()))
+    if (workbench_.startOptimisation(currentSpec(), *samples, events()))
         setRunning(Running::Optimisation);
 }
 
 void SearchWindow::optimisationFinished(const RunningBests& bests) {
-    if (bests.samples() > 0) {
-        const SearchBounds bounds = bests.applyTo(optimisedFrom_);
-        for (int i = 0; i < kBoundCount; ++i)
-            boundField(i)->setText(rateText(bounds[static_cast<std::size_t>(i)]));
-    }
+    if (bests.samples() > 0)
+        showBounds(bests.applyTo(optimisedFrom_));
     setRunning(Running::Nothing);
 }
 
@@ -306,9 +282,8 @@ void SearchWindow::optimiseAll() {
     std::array<SearchBounds, 5> saved{};
     {
         WaitCursor wait;
-        std::optional<int> constant;
-        if (fixedConstant_->isChecked())
-            constant = fixedConstantOf(constantField_->text().toStdString());
+        // Each position samples with its own stored operand count; only the constant is the window's.
+        const std::optional<int> constant = shape(kDefaultOperandCount).fixedConstant;
         saved = workbench_.optimiseAllPositions(killMode_, *samples, nextSeed(), constant);
     }
     for (int p = 1; p <= 5; ++p)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <charconv>
 
 namespace kestrel::ui {
 namespace {
@@ -23,6 +24,12 @@ template <typename Control> void disableWithNote(Control* control) {
 }
 
 } // namespace
+
+QString floatText(float value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text, end - text);
+}
 
 QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent) {
     return named(new QPushButton(caption, parent), objectName);

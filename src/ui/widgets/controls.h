@@ -25,6 +25,10 @@ inline QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A 32-bit float as its shortest decimal text that reads back as the same float (93.8, 32768,
+// 66.6667), never with an exponent.
+QString floatText(float value);
+
 // The sense of a formula as the lists show it: 杀 for a kill formula, 生 for a keep formula.
 inline QString senseText(bool kill) {
     return toQString(senseWord(kill));
