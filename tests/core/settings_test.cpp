@@ -1,4 +1,5 @@
 #include "core/store/settings.h"
+#include "core/store/web_address.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,38 @@ TEST(Settings, YearsAnswers) {
         EXPECT_EQ(service.answerYears(c.answer), c.result) << c.answer;
         EXPECT_EQ(stored(store, settings_key::kYears).has_value(), c.result == YearsAnswer::Accepted) << c.answer;
     }
+}
+
+TEST(Settings, AddressAnswers) {
+    struct Case {
+        const char* answer;
+        const char* historyUrl; // nullptr: invalid
+        const char* formulaUrl;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"  ", "", ""},
+        {"https://draws.example", "https://draws.example/lottery/draw/list/55?d=", "https://draws.example"},
+        {" http://127.0.0.1:8080/ ", "http://127.0.0.1:8080/lottery/draw/list/55?d=", "http://127.0.0.1:8080/"},
+        {"https://h.example/list?day=", "https://h.example/list?day=", "https://h.example/list?day="},
+        {"ftp://h.example/f.txt", nullptr, nullptr},
+        {"h.example/f.txt", nullptr, nullptr},
+        {"https://", nullptr, nullptr},
+        {"https:///path", nullptr, nullptr},
+        {"https://h.example/a b", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        SettingsService service(store);
+        const auto expected = [](const char* url) { return url ? AddressAnswer::Accepted : AddressAnswer::Invalid; };
+        EXPECT_EQ(service.answerHistoryUrl(c.answer), expected(c.historyUrl)) << c.answer;
+        EXPECT_EQ(service.answerFormulaUrl(c.answer), expected(c.formulaUrl)) << c.answer;
+        EXPECT_EQ(service.current().historyUrl, c.historyUrl ? c.historyUrl : "") << c.answer;
+        EXPECT_EQ(service.current().formulaUrl, c.formulaUrl ? c.formulaUrl : "") << c.answer;
+        EXPECT_EQ(loadSettings(store), service.current()) << c.answer;
+    }
+    EXPECT_EQ(resultsPageAddress("https://h.example/lottery/draw/list/55?d=", 2024),
+              "https://h.example/lottery/draw/list/55?d=2024-01-01");
 }
 
 TEST(Settings, RestoreDefaultsStoresSixYearsWhileAMissingKeyReadsThree) {

@@ -54,7 +54,7 @@ TEST_F(SettingsMenuTest, MenuHoldsEveryEntryInOrder) {
         captions << a->text();
     EXPECT_EQ(captions, QStringList({"历史列表公式验算结果显示在下期(&N)", "历史列表公式验算结果显示在当期(&T)",
                                      "检索期数设置(&Q)", "正确率使用期数加权算法(&A)", "历史号码更新检索年数设置(&D)",
-                                     "恢复默认设置(&R)"}));
+                                     "开奖数据网址设置(&U)", "公式下载网址设置(&G)", "恢复默认设置(&R)"}));
     QStringList window;
     for (QAction* a : find<QMenu>("mnuJsqs")->actions())
         if (!a->isSeparator())
@@ -211,6 +211,27 @@ TEST_F(SettingsMenuTest, CancelledOrEmptyYearsAnswerChangesNothing) {
         EXPECT_EQ(stored(key::kYears), "");
         EXPECT_EQ(w.settings().current().years, 3);
     }
+}
+
+TEST_F(SettingsMenuTest, AddressesAreAskedAgainUntilTakenAndShowTheStoredOne) {
+    MainWindow& w = start();
+    MessageBox::setNextAnswer(QStringLiteral("draws.example"));
+    MessageBox::setNextAnswer(MessageBox::Answer{}); // the refusal, read
+    MessageBox::setNextAnswer(QStringLiteral("https://draws.example"));
+    trigger("mnuKaijiangWangzhi");
+    ASSERT_EQ(MessageBox::shown().size(), 3); // the prompt, why it was refused, the prompt again
+    EXPECT_EQ(w.settings().current().historyUrl, "https://draws.example/lottery/draw/list/55?d=");
+    EXPECT_EQ(stored(key::kHistoryUrl), "https://draws.example/lottery/draw/list/55?d=");
+
+    MessageBox::reset();
+    MessageBox::setNextAnswer(MessageBox::Answer{false, "https://other.example"});
+    trigger("mnuKaijiangWangzhi");
+    EXPECT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(w.settings().current().historyUrl, "https://draws.example/lottery/draw/list/55?d=");
+
+    MessageBox::setNextAnswer(QStringLiteral("https://files.example/book.txt"));
+    trigger("mnuGongshiWangzhi");
+    EXPECT_EQ(stored(key::kFormulaUrl), "https://files.example/book.txt");
 }
 
 TEST_F(SettingsMenuTest, SettingsButtonPopsUpTheMenu) {

@@ -1,5 +1,7 @@
 #include "core/store/settings.h"
 
+#include "core/store/web_address.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -46,6 +48,10 @@ public:
         auto value = text ? parseBool(*text) : std::nullopt;
         return value.value_or(fallback);
     }
+    std::string text(const char* key) {
+        auto value = store_.read(kSettingsApplication, kSettingsSection, key);
+        return value ? trimmed(*value) : std::string();
+    }
     int integer(const char* key, int fallback, int low, int high) {
         auto text = store_.read(kSettingsApplication, kSettingsSection, key);
         auto value = text ? parseInt(*text) : std::nullopt;
@@ -84,6 +90,8 @@ Settings loadSettings(SettingsStore& store) {
     s.excludeCurrent = r.boolean(settings_key::kExcludeCurrent, defaults.excludeCurrent);
     s.weighted = r.boolean(settings_key::kWeighted, defaults.weighted);
     s.windowEntry = r.integer(settings_key::kWindowEntry, defaults.windowEntry, 0, kWindowEntryCount - 1);
+    s.historyUrl = r.text(settings_key::kHistoryUrl);
+    s.formulaUrl = r.text(settings_key::kFormulaUrl);
     return s;
 }
 
@@ -131,6 +139,24 @@ YearsAnswer SettingsService::answerYears(std::string_view answer) {
     current_.years = *years;
     save(settings_key::kYears, std::to_string(*years));
     return YearsAnswer::Accepted;
+}
+
+AddressAnswer SettingsService::answerHistoryUrl(std::string_view answer) {
+    auto address = resultsPageBase(answer);
+    if (!address)
+        return AddressAnswer::Invalid;
+    current_.historyUrl = *address;
+    save(settings_key::kHistoryUrl, *address);
+    return AddressAnswer::Accepted;
+}
+
+AddressAnswer SettingsService::answerFormulaUrl(std::string_view answer) {
+    auto address = webAddress(answer);
+    if (!address)
+        return AddressAnswer::Invalid;
+    current_.formulaUrl = *address;
+    save(settings_key::kFormulaUrl, *address);
+    return AddressAnswer::Accepted;
 }
 
 void SettingsService::restoreDefaults() {

@@ -17,6 +17,8 @@ inline constexpr const char* kShowInCurrent = "LsXs";
 inline constexpr const char* kExcludeCurrent = "SyBq";
 inline constexpr const char* kWeighted = "ZqlJq";
 inline constexpr const char* kWindowEntry = "JSQS";
+inline constexpr const char* kHistoryUrl = "HistoryUrl";
+inline constexpr const char* kFormulaUrl = "FormulaUrl";
 } // namespace settings_key
 
 inline constexpr int kWindowEntryCount = 10;
@@ -36,6 +38,8 @@ struct Settings {
     bool excludeCurrent = true; // SyBq: look-back window leaves out the current period
     bool weighted = true;       // ZqlJq: period-weighted correct rate
     int windowEntry = 3;        // JSQS: 0..9, see windowEntries()
+    std::string historyUrl;     // HistoryUrl: base of the results pages, empty until the user sets it
+    std::string formulaUrl;     // FormulaUrl: the formula file to download, empty until set
 
     int windowLength() const { return windowEntries()[windowEntry].periods; }
     bool operator==(const Settings&) const = default;
@@ -52,6 +56,15 @@ inline constexpr const char* kYearsInvalidMessage =
     "为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到10中的自然数。";
 inline constexpr const char* kYearsInvalidTitle = "输入有误";
 
+enum class AddressAnswer { Accepted, Invalid };
+
+inline constexpr const char* kHistoryUrlTitle = "开奖数据网址";
+inline constexpr const char* kHistoryUrlPrompt =
+    "请输入开奖数据网址（只填主机时自动补上 /lottery/draw/list/55?d=，程序在其后加上年份和“-01-01”；留空表示不设置）";
+inline constexpr const char* kFormulaUrlTitle = "公式下载网址";
+inline constexpr const char* kFormulaUrlPrompt = "请输入公式下载网址（一个公式文本文件的地址；留空表示不设置）";
+inline constexpr const char* kAddressInvalidMessage = "网址必须以 http:// 或 https:// 开头，请重新输入。";
+
 // The settings of a run and the commands that change them; each command saves its key.
 class SettingsService {
 public:
@@ -67,6 +80,11 @@ public:
     // An answer of the years prompt: empty means cancelled; a whole number 2..10 is stored;
     // anything else (out of range, not a number) is invalid and the prompt is shown again.
     YearsAnswer answerYears(std::string_view answer);
+    // Answers of the two address prompts: blanks around are dropped, an empty answer clears the
+    // address, one that is not an http(s) address is invalid and nothing changes. A results-page
+    // base given as a host alone gets the fixed path and query key.
+    AddressAnswer answerHistoryUrl(std::string_view answer);
+    AddressAnswer answerFormulaUrl(std::string_view answer);
     // Restores the defaults the menu entry restores; the stored years become 6 while the
     // in-memory years stay until the next start. JSFF is not touched.
     void restoreDefaults();

@@ -41,6 +41,19 @@ SettingsMenu::SettingsMenu(SettingsService& settings, SettingsStore& store, QWid
     years->setObjectName(QStringLiteral("mnuNianshu"));
     connect(years, &QAction::triggered, this, &SettingsMenu::askYears);
 
+    QAction* historyUrl = addAction(QStringLiteral("开奖数据网址设置(&U)"));
+    historyUrl->setObjectName(QStringLiteral("mnuKaijiangWangzhi"));
+    connect(historyUrl, &QAction::triggered, this, [this] {
+        askAddress(kHistoryUrlTitle, kHistoryUrlPrompt, settings_.current().historyUrl,
+                   [this](std::string_view answer) { return settings_.answerHistoryUrl(answer); });
+    });
+    QAction* formulaUrl = addAction(QStringLiteral("公式下载网址设置(&G)"));
+    formulaUrl->setObjectName(QStringLiteral("mnuGongshiWangzhi"));
+    connect(formulaUrl, &QAction::triggered, this, [this] {
+        askAddress(kFormulaUrlTitle, kFormulaUrlPrompt, settings_.current().formulaUrl,
+                   [this](std::string_view answer) { return settings_.answerFormulaUrl(answer); });
+    });
+
     QAction* defaults = addAction(QStringLiteral("恢复默认设置(&R)"));
     defaults->setObjectName(QStringLiteral("mnuHuifu"));
     onTriggered(defaults, [this] { settings_.restoreDefaults(); });
@@ -81,6 +94,18 @@ void SettingsMenu::askYears() {
         if (!answer || settings_.answerYears(answer->toStdString()) != YearsAnswer::Invalid)
             return;
         MessageBox::information(parentWidget(), kYearsInvalidTitle, kYearsInvalidMessage);
+    }
+}
+
+void SettingsMenu::askAddress(const char* title, const char* prompt, const std::string& current,
+                              const std::function<AddressAnswer(std::string_view)>& answer) {
+    QString proposed = toQString(current);
+    for (;;) {
+        const std::optional<QString> text = MessageBox::inputText(parentWidget(), title, prompt, proposed);
+        if (!text || answer(text->toStdString()) == AddressAnswer::Accepted)
+            return;
+        MessageBox::information(parentWidget(), kYearsInvalidTitle, kAddressInvalidMessage);
+        proposed = *text;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The popup menu "设置": where the history grid shows formula results, the look-back window of
-// the statistics, the weighted correct rate, the years of the online update, and restoring the
+// the statistics, the weighted correct rate, the years of the online update, the
+// addresses of the results pages and the formula download, and restoring the
 // defaults. Every command saves its setting at once.
 
 #include "core/store/settings.h"
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace kestrel::ui {
 
@@ -28,6 +31,9 @@ private:
     // Runs the change of a command, then shows the check marks it leaves.
     void onTriggered(QAction* action, std::function<void()> change);
     void askYears();
+    // Asks for an address until the answer is taken or the box is cancelled.
+    void askAddress(const char* title, const char* prompt, const std::string& current,
+                    const std::function<AddressAnswer(std::string_view)>& answer);
 
     SettingsService& settings_;
     SettingsStore& store_;
