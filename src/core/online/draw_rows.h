@@ -25,7 +25,7 @@ struct PageDraw {
 // row): one CR appended; while at least 33 characters (code points) remain, the text up to the
 // first CR trimmed of blanks is a row, removed with its CR, and what remains is trimmed; each row
 // loses everything up to and including its first "-" (the year of the date). A text of 32
-// characters or fewer gives no row; blanks are spaces and tabs.
+// characters or fewer (a CRLF counted as one) gives no row; blanks are spaces and tabs.
 std::vector<std::string> cutRows(std::string_view bodyText);
 
 // Reads one cut row of the fixed layout (character positions from 1): month 1-2, "-" at 3, day
