@@ -11,6 +11,10 @@ KESTREL_PACKAGES=(
     qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )
 
+# scripts/fuzz also needs clang and its runtime libraries (libFuzzer and the sanitizers), which
+# Debian only recommends with clang.
+KESTREL_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
 # ensure_packages [extra packages...]: apt-get installs whatever is missing (as root), and does
 # nothing when everything is present.
 ensure_packages() {

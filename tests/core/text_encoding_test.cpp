@@ -26,5 +26,20 @@ TEST(TextEncoding, EachLineIsReadInItsOwnEncoding) {
     }
 }
 
+TEST(TextEncoding, AWholeTextHasItsLinesReadAndEndedByLineFeeds) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"<td>\xBF\xAA\xBD\xB1</td>\r\n<td>\xC6\xDA\xBA\xC5</td>\r\n", "<td>开奖</td>\n<td>期号</td>\n"},
+        {"\xEF\xBB\xBF开奖\n\xC6\xDA\xBA\xC5", "开奖\n期号"},
+        {"\xFF\n\n", "\uFFFD\n\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeText(c.bytes), c.text) << c.bytes;
+}
+
 } // namespace
 } // namespace kestrel

@@ -63,4 +63,18 @@ std::vector<TextLine> decodeTextLines(std::string_view bytes) {
     return lines;
 }
 
+std::string decodeText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    const std::vector<TextLine> lines = decodeTextLines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i].text;
+    }
+    if (bytes.ends_with('\n'))
+        text += '\n';
+    return text;
+}
+
 } // namespace kestrel

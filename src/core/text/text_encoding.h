@@ -18,4 +18,8 @@ struct TextLine {
 // valid UTF-8 is taken as it is, any other must be GB18030 throughout.
 std::vector<TextLine> decodeTextLines(std::string_view bytes);
 
+// A whole text (a downloaded page, say) in UTF-8: its lines read as decodeTextLines reads them,
+// each ended by LF (also the last, when the bytes end with a line end).
+std::string decodeText(std::string_view bytes);
+
 } // namespace kestrel
