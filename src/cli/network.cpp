@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-
 #include <optional>
 
 namespace kestrel::cli {

@@ -1,8 +1,7 @@
 #include "loopback_server.h"
 
-#include <httplib.h>
-
 #include <chrono>
+#include <httplib.h>
 #include <stdexcept>
 #include <thread>
 
@@ -49,6 +48,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType.c_str());
     });
+    // One request per connection: a client's idle connection would hold stop() until it times out.
+    impl_->server.set_keep_alive_max_count(1);
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)
         throw std::runtime_error("no free port on 127.0.0.1");

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
           Tip{"cmdDcexl", "把历史列表写入数据目录的lishi.xlsx并打开"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"cmdGsgx", "Command21"}) {
+    for (const char* later : {"cmdGsgx"}) {
         auto* control = find<QWidget>(later);
         EXPECT_FALSE(control->isEnabled()) << later;
         EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
          {"Command9",  "Command18", "Command139", "Command6",  "Option6_0", "Option6_1", "Option2_0", "Option2_1",
           "Text1",     "Text4",     "txtIpt1",    "optXing2",  "TabStrip1", "Command1",  "Command10", "Command11",
           "Command20", "Command8",  "Command5",   "Command2",  "Command4",  "Check1",    "Command3",  "cmdLsdcTxt",
-          "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12", "cmdDcexl"})
+          "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12", "cmdDcexl",  "Command21"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
     // The page scroll bar is live, and enabled while the grid shows the formula columns.
     auto* pages = find<QWidget>("HScroll1");

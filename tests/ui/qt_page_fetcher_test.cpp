@@ -1,10 +1,8 @@
 #include "platform/qt_page_fetcher.h"
-
 #include "support/loopback_server.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace kestrel::platform {
@@ -44,7 +42,7 @@ TEST(QtPageFetcher, GivesTheBodyOrSaysWhyNot) {
 
 TEST(QtPageFetcher, AServerThatDoesNotAnswerInTimeIsAFailure) {
     LoopbackServer server;
-    server.answer("/slow", Response{200, "late", "text/plain", std::chrono::milliseconds(1500)});
+    server.answer("/slow", Response{200, "late", "text/plain", std::chrono::milliseconds(700)});
     QtPageFetcher fetcher(std::chrono::milliseconds(200));
     auto reply = fetchAndWait(fetcher, server.address() + "/slow");
     ASSERT_TRUE(reply);

@@ -14,6 +14,7 @@ void runHistoryNext(Context& context);
 void runHistoryExport(Context& context);
 void runHistoryImport(Context& context);
 void runDemo(Context& context);
+void runUpdateHistory(Context& context);
 void runFormulaAdd(Context& context);
 void runFormulaImport(Context& context);
 void runFormulaList(Context& context);

@@ -1,29 +1,19 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
+#include "cli/date_option.h"
 #include "cli/refuse.h"
 #include "core/history/demo_history.h"
 #include "core/workbench/workbench.h"
 
-#include <chrono>
 #include <ostream>
 
 namespace kestrel::cli {
-namespace {
-
-DrawDate today() {
-    const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day()))};
-}
-
-} // namespace
 
 void runDemo(Context& context) {
     const int periods = context.args.intOption("--periods", 600, 1, 20000);
     const int seed = context.args.intOption("--seed", 20070101, 0, 2'000'000'000);
-    const auto todayText = context.args.option("--today");
+    const DrawDate now = dateOption(context.args, "--today");
     context.args.finish(0, 0);
-    const DrawDate now = todayText ? orRefuse(parseDate(*todayText)) : today();
 
     // A data directory that holds anything already is refused with the workbench's message.
     const DemoSummary demo = context.workbench().createDemo(periods, static_cast<unsigned>(seed), dayBefore(now));

@@ -21,6 +21,13 @@ std::string insertDrawSql() {
     return sql + values + ")";
 }
 
+void insertDraw(Statement& insert, const DrawRecord& draw) {
+    insert.bind(1, static_cast<std::int64_t>(draw.period));
+    for (int i = 0; i < kAttributeCount; ++i)
+        insert.bind(i + 2, static_cast<std::int64_t>(draw.values[i]));
+    insert.run();
+}
+
 std::string selectColumnsSql() {
     std::string sql = "SELECT strQQH";
     for (const Attribute& a : attributes())
@@ -90,6 +97,21 @@ void Store::appendDraws(std::span<const DrawRecord> draws) {
     appender.commit();
 }
 
+void Store::replaceHistory(std::span<const DrawRecord> draws) {
+    {
+        Transaction tx(db_);
+        Statement insert = db_.prepare(insertDrawSql()); // finalised before a rollback
+        db_.exec("DELETE FROM Lishi");
+        for (const DrawRecord& draw : draws)
+            insertDraw(insert, draw);
+        tx.commit();
+    }
+    history_.assign(draws.begin(), draws.end());
+    std::sort(history_.begin(), history_.end(),
+              [](const DrawRecord& a, const DrawRecord& b) { return a.period < b.period; });
+    ++historyVersion_;
+}
+
 Store::Appender::Appender(Store& store)
     : store_(store), before_(store.history_.size()), tx_(store.db_), insert_(store.db_.prepare(insertDrawSql())) {}
 
@@ -106,10 +128,7 @@ void Store::Appender::reserve(std::size_t count) {
 }
 
 void Store::Appender::append(const DrawRecord& draw) {
-    insert_.bind(1, static_cast<std::int64_t>(draw.period));
-    for (int i = 0; i < kAttributeCount; ++i)
-        insert_.bind(i + 2, static_cast<std::int64_t>(draw.values[i]));
-    insert_.run();
+    insertDraw(insert_, draw);
     store_.history_.push_back(draw);
 }
 

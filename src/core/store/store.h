@@ -50,6 +50,10 @@ public:
     // Appends draws in one transaction: all are stored or none.
     void appendDraws(std::span<const DrawRecord> draws);
 
+    // Deletes every stored draw and stores draws (in period order) in their place, in one
+    // transaction: all of it happens or nothing does.
+    void replaceHistory(std::span<const DrawRecord> draws);
+
     // Appends draws one at a time inside one transaction, for imports too large to build first:
     // all are stored or none. Each draw goes straight into the table and onto the end of
     // history() (so the history is not held twice); commit() puts history() back in period

@@ -19,6 +19,7 @@ Workbench::Workbench(SettingsStore& settingsStore, int threads)
     : settingsStore_(settingsStore), settings_(settingsStore), pool_(std::make_unique<WorkerPool>(threads)) {}
 
 Workbench::~Workbench() {
+    stopHistoryUpdate();
     // Jobs on the pool work on copies of their inputs, but post back through members: stop them
     // and wait for the pool before the members go.
     search_.cancel();
@@ -28,6 +29,7 @@ Workbench::~Workbench() {
 }
 
 void Workbench::open(const std::filesystem::path& dataDir) {
+    stopHistoryUpdate();
     cancelEvaluation();
     past_.cancel();
     computingPast_ = false;

@@ -21,6 +21,8 @@
 #include "core/formula/formula_entry.h"
 #include "core/history/draw_input.h"
 #include "core/history/period_numbers.h"
+#include "core/online/history_update.h"
+#include "core/online/page_fetcher.h"
 #include "core/search/formula_search.h"
 #include "core/search/search_parameters.h"
 #include "core/store/settings.h"
@@ -112,6 +114,20 @@ struct PastOutcome {
 struct PastPeriodEvents {
     std::function<void(std::size_t done, std::size_t total)> progress; // selected formulas counted
     std::function<void(const PastOutcome&)> finished;
+};
+
+// An online history update: the base address of the results pages and the years to keep (the
+// settings' when not given), and the current year.
+struct HistoryUpdateRequest {
+    std::optional<std::string> baseUrl;
+    std::optional<int> years;
+    int currentYear = 0;
+};
+
+// The callbacks of an online history update; each runs on the owning thread.
+struct HistoryUpdateEvents {
+    std::function<void(int year)> pageRequested;
+    std::function<void(const HistoryUpdateOutcome&)> finished;
 };
 
 // How search results go into the book: kept beside the tables' formulas, or in place of every
@@ -250,6 +266,15 @@ public:
     // with its separator lines; returns the path. Throws std::runtime_error when not written.
     std::filesystem::path exportSearchList(std::span<const std::string> chineseLines);
 
+    // ---- Online updates ----
+    // Reads the results pages through fetcher, one at a time, and stores the draws missing from
+    // the history (see HistoryUpdate); the events come on the thread the fetcher answers on. After
+    // draws were stored the list is read again, so that the main refresh can follow. An update
+    // without a base address ends at once with kNoHistoryUrlMessage. False (nothing started)
+    // without a store or while one runs; opening a store stops it.
+    bool startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request, HistoryUpdateEvents events);
+    bool updatingHistory() const { return historyUpdate_ != nullptr; }
+
     // ---- Current list and its evaluation ----
     FormulaList& list() { return list_; }
     const FormulaList& list() const { return list_; }
@@ -324,6 +349,10 @@ private:
     bool startSearchJob(SearchJob job, std::function<void(const std::string&)> failed);
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
+    // Asks for the update's next page, or ends it when it is over.
+    void fetchNextHistoryPage();
+    // Stops the running update; its finished event does not come.
+    void stopHistoryUpdate();
 
     SettingsStore& settingsStore_;
     SettingsService settings_;
@@ -335,7 +364,11 @@ private:
     JobSlot past_;
     bool computingPast_ = false;
     std::shared_ptr<const PastPeriods> pastPeriods_;
-    bool listEvaluated_ = false; // the list holds the results of its latest evaluation
+    std::unique_ptr<HistoryUpdate> historyUpdate_;
+    PageFetcher* historyFetcher_ = nullptr;
+    HistoryUpdateEvents historyEvents_;
+    std::uint64_t historyUpdateRun_ = 0; // replies of an earlier run are dropped
+    bool listEvaluated_ = false;         // the list holds the results of its latest evaluation
     Poster poster_;
 
     std::optional<Store> store_;

@@ -72,12 +72,11 @@ QWidget* HistoryPanel::makeEntryRow() {
 QWidget* HistoryPanel::makeCommands() {
     auto* box = new QWidget(this);
     auto* layout = flatLayout<QVBoxLayout>(box);
-    QPushButton* online = makeButton("Command21", QStringLiteral("开奖历史号在线更新(&O)"), box);
-    online->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
-    markLater(online);
+    online_ = makeButton("Command21", QStringLiteral("开奖历史号在线更新(&O)"), box);
+    online_->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
     deleteLast_ = makeButton("Command3", QStringLiteral("删除最后历史(&D)"), box);
     exportText_ = makeButton("cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"), box);
-    for (QPushButton* button : {online, deleteLast_, exportText_})
+    for (QPushButton* button : {online_, deleteLast_, exportText_})
         layout->addWidget(button);
     return box;
 }

@@ -28,6 +28,7 @@ public:
     // The typing rules of the entry row.
     DrawEntry* entry() const { return entry_; }
     // Command3 "删除最后历史(&D)" and cmdLsdcTxt "历史号码导出文本文件(&X)".
+    QPushButton* onlineUpdateButton() const { return online_; }
     QPushButton* deleteLastButton() const { return deleteLast_; }
     QPushButton* exportTextButton() const { return exportText_; }
 
@@ -43,6 +44,7 @@ private:
     QLineEdit* date_ = nullptr;
     std::array<QLineEdit*, 5> numbers_{};
     DrawEntry* entry_ = nullptr;
+    QPushButton* online_ = nullptr;
     QPushButton* deleteLast_ = nullptr;
     QPushButton* exportText_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/main/main_window.h"
 
 #include "core/evaluate/grid_pages.h"
+#include "platform/qt_page_fetcher.h"
 #include "ui/analysis/calculation_commands.h"
 #include "ui/filter/filter_commands.h"
 #include "ui/formula/formula_commands.h"
@@ -10,6 +11,8 @@
 #include "ui/history/history_commands.h"
 #include "ui/history/history_grid_model.h"
 #include "ui/history/history_panel.h"
+#include "ui/history/online_history_commands.h"
+#include "ui/main/change_lock.h"
 #include "ui/main/command_panel.h"
 #include "ui/main/export_commands.h"
 #include "ui/main/popup_menus.h"
@@ -64,7 +67,7 @@ private:
 
 MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
                        QWidget* parent)
-    : QMainWindow(parent), workbench_(settingsStore) {
+    : QMainWindow(parent), workbench_(settingsStore), changeLock_(std::make_unique<ChangeLock>(this)) {
     // Results of the pool's work are applied on this thread, through its event loop; queued
     // calls die with the window.
     workbench_.setPoster([this](std::function<void()> apply) {
@@ -89,6 +92,10 @@ MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& sett
 }
 
 MainWindow::~MainWindow() = default;
+
+PageFetcher& MainWindow::fetcher() {
+    return *fetcher_;
+}
 
 void MainWindow::buildWindow(UrlOpener& urlOpener) {
     setWindowTitle(QString::fromUtf8(kWindowTitle));
@@ -169,6 +176,15 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::historyChanged, this, &MainWindow::refreshHistory);
     connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
+    fetcher_ = new platform::QtPageFetcher(std::chrono::seconds(20), this);
+    auto* online =
+        new OnlineHistoryCommands(workbench_, *fetcher_, *changeLock_, historyPanel_->onlineUpdateButton(), this);
+    // The update rebuilt the list already; the deferred refresh runs once for all its draws.
+    connect(online, &OnlineHistoryCommands::historyUpdated, this, [this] {
+        historyCommands_->proposeNextDraw();
+        refresh();
+    });
+    connect(online, &OnlineHistoryCommands::statusMessage, this, showStatus);
 
     auto* calculation = new CalculationCommands(workbench_, *commandPanel_, urlOpener, this);
     connect(calculation, &CalculationCommands::statusMessage, this, showStatus);

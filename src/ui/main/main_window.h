@@ -7,11 +7,17 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <memory>
 
 class QProgressBar;
 
+namespace kestrel::platform {
+class QtPageFetcher;
+}
+
 namespace kestrel::ui {
 
+class ChangeLock;
 class CommandPanel;
 class FormulaListModel;
 class FormulaPanel;
@@ -48,6 +54,10 @@ public:
     bool killFlag() const { return workbench_.killFlag(); }
     FormulaListModel& formulaList() { return *formulaList_; }
     HistoryGridModel& historyGrid() { return *historyGrid_; }
+    // The one fetcher of the online updates.
+    PageFetcher& fetcher();
+    // The commands that change the history or the book, disabled while an online update runs.
+    ChangeLock& changeLock() { return *changeLock_; }
     // The reference window, null until it was first opened.
     ReferenceWindow* referenceWindow() const { return reference_; }
 
@@ -70,6 +80,8 @@ private:
     void openReference();
 
     Workbench workbench_;
+    std::unique_ptr<ChangeLock> changeLock_;
+    platform::QtPageFetcher* fetcher_ = nullptr;
 
     FormulaPanel* formulaPanel_ = nullptr;
     HistoryPanel* historyPanel_ = nullptr;

@@ -1,0 +1,62 @@
+// The online history update, driven page by page through the fetcher's replies.
+
+#include "core/workbench/workbench.h"
+
+namespace kestrel {
+
+bool Workbench::startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request,
+                                   HistoryUpdateEvents events) {
+    if (!store_ || historyUpdate_)
+        return false;
+    const std::string base = request.baseUrl.value_or(currentSettings().historyUrl);
+    if (base.empty()) {
+        HistoryUpdateOutcome outcome;
+        outcome.message = kNoHistoryUrlMessage;
+        if (events.finished)
+            events.finished(outcome);
+        return true;
+    }
+    historyUpdate_ = std::make_unique<HistoryUpdate>(*store_, base, request.years.value_or(currentSettings().years),
+                                                     request.currentYear);
+    historyFetcher_ = &fetcher;
+    historyEvents_ = std::move(events);
+    ++historyUpdateRun_;
+    fetchNextHistoryPage();
+    return true;
+}
+
+void Workbench::fetchNextHistoryPage() {
+    const std::optional<std::string> address = historyUpdate_->nextAddress();
+    if (!address) {
+        const HistoryUpdateOutcome outcome = historyUpdate_->outcome();
+        const HistoryUpdateEvents events = std::move(historyEvents_);
+        historyUpdate_.reset();
+        historyFetcher_ = nullptr;
+        if (outcome.stored > 0) {
+            cancelEvaluation();
+            reloadList();
+        }
+        if (events.finished)
+            events.finished(outcome);
+        return;
+    }
+    if (historyEvents_.pageRequested)
+        historyEvents_.pageRequested(historyUpdate_->year());
+    historyFetcher_->fetch(*address, [this, run = historyUpdateRun_](FetchReply reply) {
+        if (run != historyUpdateRun_ || !historyUpdate_)
+            return;
+        historyUpdate_->pageArrived(reply);
+        fetchNextHistoryPage();
+    });
+}
+
+void Workbench::stopHistoryUpdate() {
+    ++historyUpdateRun_;
+    if (historyFetcher_)
+        historyFetcher_->cancel();
+    historyFetcher_ = nullptr;
+    historyUpdate_.reset();
+    historyEvents_ = {};
+}
+
+} // namespace kestrel
