@@ -59,6 +59,10 @@ const std::vector<Command>& commands() {
          "计算一类公式的往期位置值后把历史开奖列表写入数据目录的Print.xlsx并输出路径", runExportHistoryList},
         {"update-history", "[--url BASE] [--years N] [--now YYYY-MM-DD]",
          "从开奖数据网站读取缺少的开奖号码（BASE 默认取软件设置中的开奖数据网址）", runUpdateHistory},
+        {"update-formulas", "[--url URL]",
+         "下载公式文本文件替换公式库中所有公式（URL 默认取软件设置中的公式下载网址；"
+         "文件中没有可识别的公式时公式库不变）",
+         runUpdateFormulas},
         {"demo", "[--periods N] [--seed S] [--today YYYY-MM-DD]",
          "在空的数据目录中生成随机演示开奖号码和示例公式（不是真实开奖结果）", runDemo},
     };

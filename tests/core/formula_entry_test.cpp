@@ -3,11 +3,11 @@
 #include "core/formula/notation.h"
 #include "core/store/store.h"
 #include "core/text/text_file.h"
+#include "support/gb18030_text.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <map>
 #include <sstream>
 
@@ -15,6 +15,7 @@ namespace kestrel {
 namespace {
 
 using test::TempDir;
+using test::toGb18030;
 
 class FormulaEntry : public ::testing::Test {
 protected:
@@ -115,18 +116,6 @@ TEST_F(FormulaEntry, TypedRefusalsChangeNothing) {
     EXPECT_TRUE(rows(1).empty());
     // Typed entry has no character check: a decimal constant is fine.
     EXPECT_TRUE(addTypedFormula(store.db(), 1, "第一码*1.5=下期杀第一", killFlag).stored);
-}
-
-std::string toGb18030(const std::string& utf8) {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    char* o = out.data();
-    std::size_t inLeft = utf8.size(), outLeft = out.size();
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
 }
 
 const std::string kFixture = "本组公式由《11选5Quillmark》软件搜索而来\r\n"

@@ -1,13 +1,16 @@
 #include "core/formula/formula_table.h"
+#include "core/store/settings.h"
 #include "core/store/store.h"
 #include "main_window_fixture.h"
 #include "support/history_builder.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/history/history_grid_model.h"
+#include "ui/main/command_panel.h"
 #include "ui/widgets/message_box.h"
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -122,7 +125,7 @@ TEST_F(MainWindowTest, StartsOnAnEmptyDataDirectoryWithEveryControlOfTheWindow) 
     EXPECT_TRUE(w.formulaList().showChinese());
 }
 
-TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
+TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndAreLive) {
     start();
     EXPECT_EQ(find<QTableView>("gridGongshi")->toolTip(),
               "双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单");
@@ -137,16 +140,11 @@ TEST_F(MainWindowTest, ControlsCarryTheirTooltipsAndLaterCommandsAreDisabled) {
           Tip{"cmdDcexl", "把历史列表写入数据目录的lishi.xlsx并打开"}})
         EXPECT_TRUE(find<QWidget>(t.objectName)->toolTip().startsWith(QString::fromUtf8(t.tooltip))) << t.objectName;
 
-    for (const char* later : {"cmdGsgx"}) {
-        auto* control = find<QWidget>(later);
-        EXPECT_FALSE(control->isEnabled()) << later;
-        EXPECT_TRUE(control->toolTip().contains("此功能将在后续版本中提供")) << later;
-    }
     for (const char* live :
-         {"Command9",  "Command18", "Command139", "Command6",  "Option6_0", "Option6_1", "Option2_0", "Option2_1",
-          "Text1",     "Text4",     "txtIpt1",    "optXing2",  "TabStrip1", "Command1",  "Command10", "Command11",
-          "Command20", "Command8",  "Command5",   "Command2",  "Command4",  "Check1",    "Command3",  "cmdLsdcTxt",
-          "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12", "cmdDcexl",  "Command21"})
+         {"cmdGsgx",    "Command9",  "Command18", "Command139", "Command6",  "Option6_0", "Option6_1", "Option2_0",
+          "Option2_1",  "Text1",     "Text4",     "txtIpt1",    "optXing2",  "TabStrip1", "Command1",  "Command10",
+          "Command11",  "Command20", "Command8",  "Command5",   "Command2",  "Command4",  "Check1",    "Command3",
+          "cmdLsdcTxt", "Command7",  "Command23", "Option5_0",  "Option5_1", "Command12", "cmdDcexl",  "Command21"})
         EXPECT_TRUE(find<QWidget>(live)->isEnabled()) << live;
     // The page scroll bar is live, and enabled while the grid shows the formula columns.
     auto* pages = find<QWidget>("HScroll1");
@@ -270,7 +268,7 @@ TEST_F(MainWindowTest, PopupMenusHoldTheirEntriesSomeForLaterVersions) {
         EXPECT_NE(window->findChild<QAction*>(name), nullptr) << name;
 }
 
-TEST_F(MainWindowTest, DownloadCommandsOpenTheirFixedAddresses) {
+TEST_F(MainWindowTest, DownloadCommandsOpenTheGuideAndTheirAddresses) {
     start();
     for (const char* button : {"Command18", "Command139", "Command6"})
         find<QAbstractButton>(button)->click();
@@ -280,12 +278,38 @@ TEST_F(MainWindowTest, DownloadCommandsOpenTheirFixedAddresses) {
         action->trigger();
 
     ASSERT_EQ(opener.opened.size(), 3 + products->actions().size());
+    // The user guide ships beside the program; the others are web addresses.
+    const QUrl guide = opener.opened.front();
+    EXPECT_TRUE(guide.isLocalFile());
+    EXPECT_TRUE(guide.toLocalFile().endsWith("/user-guide.html"));
+    EXPECT_TRUE(QFileInfo(guide.toLocalFile()).isFile());
     std::set<QString> distinct;
-    for (const QUrl& url : opener.opened) {
+    for (const QUrl& url : opener.opened.mid(1)) {
         EXPECT_TRUE(url.isValid() && url.scheme() == "https") << url.toString().toStdString();
         distinct.insert(url.toString());
     }
-    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(opener.opened.size()));
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(opener.opened.size() - 1));
+}
+
+TEST_F(MainWindowTest, DocumentationAddressesComeFromTheSettingsAndAMissingOneDisablesItsButton) {
+    settings.write(kSettingsApplication, kSettingsSection, settings_key::kSlidesUrl, "");
+    settings.write(kSettingsApplication, kSettingsSection, settings_key::kVideoUrl, "https://example.net/v.mp4");
+    start();
+    auto* slides = find<QAbstractButton>("Command139");
+    EXPECT_FALSE(slides->isEnabled());
+    EXPECT_EQ(slides->toolTip(), "未设置下载网址");
+    find<QAbstractButton>("Command6")->click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0], QUrl("https://example.net/v.mp4"));
+
+    // A program without its guide beside it offers none.
+    kestrel::test::TempDir bare;
+    CommandPanel panel(opener, documentationLinks(Settings{}, bare.path()));
+    auto* guide = panel.findChild<QAbstractButton*>("Command18");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(guide->isEnabled());
+    EXPECT_TRUE(guide->toolTip().contains("user-guide.html"));
+    EXPECT_TRUE(panel.findChild<QAbstractButton*>("Command139")->isEnabled()) << "the default address";
 }
 
 TEST_F(MainWindowTest, KillFlagFollowsTheSenseOptions) {

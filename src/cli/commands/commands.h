@@ -36,4 +36,6 @@ void runExportDetail(Context& context);
 void runExportSteps(Context& context);
 void runExportHistoryList(Context& context);
 
+void runUpdateFormulas(Context& context);
+
 } // namespace kestrel::cli

@@ -43,62 +43,98 @@ void writeRejectedFile(const std::filesystem::path& path, const std::vector<std:
     writeFileBytes(path, text);
 }
 
-ImportReport importLines(Database& db, const std::filesystem::path& dataDir, const std::vector<TextLine>& lines,
-                         int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
-    ImportReport report;
-    report.rejectedFile = dataDir / kRejectedFormulasFileName;
-    Transaction tx(db);
+// A line that gave a formula, and the table it goes to.
+struct ReadFormula {
+    int position;
+    FormulaRecord record;
+};
+
+struct ReadLines {
+    std::vector<ReadFormula> formulas;
+    std::vector<std::string> rejected;
+    bool killFlag; // the carried sense after the last line
+};
+
+// Takes every line apart, without touching the book.
+ReadLines takeLinesApart(const std::vector<TextLine>& lines, int currentPosition, bool killFlag) {
+    ReadLines read{{}, {}, killFlag};
     int previousTable = currentPosition;
-    std::set<int> entered; // tables already rebuilt by this import
-    // Numbered once all lines are in, so a table the lines leave and come back to is numbered too.
-    std::set<int> toNumber{currentPosition};
-    bool kill = killFlag;
     for (const TextLine& raw : lines) {
         const std::string trimmed = trimBlanks(raw.text);
         if (!raw.readable) {
-            report.rejected.push_back(trimmed);
+            read.rejected.push_back(trimmed);
             continue;
         }
         if (trimmed.empty() || isExportFrameLine(trimmed))
             continue;
         const std::optional<FormulaLine> line = splitFormulaLine(trimmed, LineSource::Import);
         if (!line) {
-            report.rejected.push_back(trimmed);
+            read.rejected.push_back(trimmed);
             continue;
         }
-        if (setsCarriedSense(*line)) {
-            kill = *line->kill;
-            killFlag = kill;
-        }
+        if (setsCarriedSense(*line))
+            read.killFlag = *line->kill;
         const int target = ordinalPosition(line->ordinal).value_or(previousTable);
         const std::string stored = translateExpression(line->expression);
         if (stored.empty())
             continue;
         if (!passesCharacterCheck(stored)) {
-            report.rejected.push_back(stored);
+            read.rejected.push_back(stored);
             continue;
-        }
-        if (target != previousTable && !entered.contains(target)) {
-            rebuildWithoutDuplicates(db, target, rebuildHook);
-            entered.insert(target);
         }
         FormulaRecord record;
         record.gongshi = stored;
         record.gongshiCN = line->chinese;
-        record.kill = line->kill.value_or(kill);
-        insertFormula(db, target, record);
+        record.kill = line->kill.value_or(read.killFlag);
+        read.formulas.push_back({target, std::move(record)});
+        previousTable = target;
+    }
+    return read;
+}
+
+// The file import: duplicates removed, rejected lines written beside the database.
+FormulaReading importReading(const std::filesystem::path& dataDir) {
+    return {true, false, dataDir / kRejectedFormulasFileName};
+}
+
+} // namespace
+
+ImportReport readFormulaLines(Database& db, const std::vector<TextLine>& lines, int currentPosition, bool& killFlag,
+                              const FormulaReading& reading, const RebuildHook& rebuildHook) {
+    ReadLines read = takeLinesApart(lines, currentPosition, killFlag);
+    ImportReport report;
+    report.rejected = std::move(read.rejected);
+    report.rejectedFile = reading.rejectedFile;
+    if (reading.replaceBook && read.formulas.empty())
+        return report;
+
+    Transaction tx(db);
+    if (reading.replaceBook)
+        clearAllFormulas(db);
+    int previousTable = currentPosition;
+    std::set<int> entered; // tables already rebuilt
+    // Numbered once all lines are in, so a table the lines leave and come back to is numbered too.
+    std::set<int> toNumber{currentPosition};
+    for (const ReadFormula& formula : read.formulas) {
+        const int target = formula.position;
+        if (reading.removeDuplicates && target != previousTable && !entered.contains(target)) {
+            rebuildWithoutDuplicates(db, target, rebuildHook);
+            entered.insert(target);
+        }
+        insertFormula(db, target, formula.record);
         toNumber.insert(target);
         ++report.stored;
+        ++report.storedByPosition[static_cast<std::size_t>(target - 1)];
         previousTable = target;
     }
     for (int position : toNumber)
         renumberFormulas(db, position);
     tx.commit();
-    writeRejectedFile(report.rejectedFile, report.rejected);
+    killFlag = read.killFlag;
+    if (!reading.rejectedFile.empty())
+        writeRejectedFile(reading.rejectedFile, report.rejected);
     return report;
 }
-
-} // namespace
 
 TypedEntryResult addTypedFormula(Database& db, int position, std::string_view text, bool& killFlag) {
     const std::string chinese = trimBlanks(text);
@@ -129,12 +165,13 @@ ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDi
     std::vector<TextLine> lines;
     for (std::string& line : splitLines(text))
         lines.push_back({std::move(line), true});
-    return importLines(db, dataDir, lines, currentPosition, killFlag, rebuildHook);
+    return readFormulaLines(db, lines, currentPosition, killFlag, importReading(dataDir), rebuildHook);
 }
 
 ImportReport importFormulaFile(Database& db, const std::filesystem::path& dataDir, const std::filesystem::path& file,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook) {
-    return importLines(db, dataDir, decodeTextLines(readFileBytes(file)), currentPosition, killFlag, rebuildHook);
+    return readFormulaLines(db, decodeTextLines(readFileBytes(file)), currentPosition, killFlag, importReading(dataDir),
+                            rebuildHook);
 }
 
 } // namespace kestrel

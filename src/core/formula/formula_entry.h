@@ -3,7 +3,10 @@
 
 #include "core/formula/expression.h"
 #include "core/formula/formula_record.h"
+#include "core/game/attributes.h"
+#include "core/text/text_encoding.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,20 +43,40 @@ TypedEntryResult addTypedFormula(Database& db, int position, std::string_view te
 
 struct ImportReport {
     int stored = 0;
-    std::vector<std::string> rejected; // the translated expressions of rejected lines
-    std::filesystem::path rejectedFile;
+    std::array<int, kPositionCount> storedByPosition{}; // stored[p - 1]: rows appended to Gongshi<p>
+    std::vector<std::string> rejected;                  // the translated expressions of rejected lines
+    std::filesystem::path rejectedFile;                 // empty when the rejected lines are not written anywhere
 };
 
 // Test seam: called after each step of a table rebuild (see rebuildWithoutDuplicates).
 using RebuildHook = std::function<void(std::string_view step)>;
 
-// Reads formula lines (UTF-8) into the five tables, all in one transaction. Each line's ordinal
-// chooses its table; a table is rebuilt without duplicates when the import first enters it
-// (the table current before the import only when another table was entered first), then the
-// line is appended. Every table given rows, and the current one, ends numbered 1..n in list
-// order, the appended rows after the formulas listed before. Rejected lines are written to
-// dataDir/无法识别公式.txt, which is always rewritten. killFlag is the sense of bracket-form lines
-// whose bracket holds neither 杀 nor 生, and follows every suffix-form line.
+// How lines of formulas go into the book; the defaults are those of the file import.
+struct FormulaReading {
+    // Each table is rebuilt without duplicates when the reading first enters it; off, every
+    // formula read is appended beside the table's own.
+    bool removeDuplicates = true;
+    // The five tables are emptied first, but only when at least one line gives a formula: lines
+    // without one leave the book as it was.
+    bool replaceBook = false;
+    // Rewritten with the rejected lines; empty: they are only reported.
+    std::filesystem::path rejectedFile;
+};
+
+// Reads decoded lines into the five tables, all in one transaction. A line's "连准" note is
+// dropped; its ordinal chooses its table (none: the table of the line before, at first the
+// current one); its expression is translated and must pass the character check, else the line
+// is rejected. Every table given rows, and the current one, ends numbered 1..n in list order,
+// the appended rows after the formulas listed before. killFlag is the sense of bracket-form
+// lines whose bracket holds neither 杀 nor 生, and follows every suffix-form line; it is left
+// as it was when nothing was written.
+ImportReport readFormulaLines(Database& db, const std::vector<TextLine>& lines, int currentPosition, bool& killFlag,
+                              const FormulaReading& reading, const RebuildHook& rebuildHook = {});
+
+// Reads formula lines (UTF-8) as readFormulaLines does with the import's rules: a table is
+// rebuilt without duplicates when the import first enters it (the table current before the
+// import only when another table was entered first), then the line is appended. Rejected lines
+// are written to dataDir/无法识别公式.txt, which is always rewritten.
 ImportReport importFormulaText(Database& db, const std::filesystem::path& dataDir, std::string_view text,
                                int currentPosition, bool& killFlag, const RebuildHook& rebuildHook = {});
 

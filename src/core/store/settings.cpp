@@ -48,9 +48,9 @@ public:
         auto value = text ? parseBool(*text) : std::nullopt;
         return value.value_or(fallback);
     }
-    std::string text(const char* key) {
+    std::string text(const char* key, const std::string& fallback = {}) {
         auto value = store_.read(kSettingsApplication, kSettingsSection, key);
-        return value ? trimmed(*value) : std::string();
+        return value ? trimmed(*value) : fallback;
     }
     int integer(const char* key, int fallback, int low, int high) {
         auto text = store_.read(kSettingsApplication, kSettingsSection, key);
@@ -92,6 +92,8 @@ Settings loadSettings(SettingsStore& store) {
     s.windowEntry = r.integer(settings_key::kWindowEntry, defaults.windowEntry, 0, kWindowEntryCount - 1);
     s.historyUrl = r.text(settings_key::kHistoryUrl);
     s.formulaUrl = r.text(settings_key::kFormulaUrl);
+    s.slidesUrl = r.text(settings_key::kSlidesUrl, defaults.slidesUrl);
+    s.videoUrl = r.text(settings_key::kVideoUrl, defaults.videoUrl);
     return s;
 }
 

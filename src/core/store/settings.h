@@ -19,7 +19,13 @@ inline constexpr const char* kWeighted = "ZqlJq";
 inline constexpr const char* kWindowEntry = "JSQS";
 inline constexpr const char* kHistoryUrl = "HistoryUrl";
 inline constexpr const char* kFormulaUrl = "FormulaUrl";
+inline constexpr const char* kSlidesUrl = "SlidesUrl";
+inline constexpr const char* kVideoUrl = "VideoUrl";
 } // namespace settings_key
+
+// Where the illustrated guide and the demonstration video are offered until the user sets others.
+inline constexpr const char* kDefaultSlidesUrl = "https://kestrel.example.org/download/slides.pdf";
+inline constexpr const char* kDefaultVideoUrl = "https://kestrel.example.org/download/demo.mp4";
 
 inline constexpr int kWindowEntryCount = 10;
 
@@ -40,6 +46,9 @@ struct Settings {
     int windowEntry = 3;        // JSQS: 0..9, see windowEntries()
     std::string historyUrl;     // HistoryUrl: base of the results pages, empty until the user sets it
     std::string formulaUrl;     // FormulaUrl: the formula file to download, empty until set
+    // SlidesUrl, VideoUrl: the two documentation downloads; an empty value (set so) offers none.
+    std::string slidesUrl = kDefaultSlidesUrl;
+    std::string videoUrl = kDefaultVideoUrl;
 
     int windowLength() const { return windowEntries()[windowEntry].periods; }
     bool operator==(const Settings&) const = default;

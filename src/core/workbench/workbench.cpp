@@ -20,6 +20,7 @@ Workbench::Workbench(SettingsStore& settingsStore, int threads)
 
 Workbench::~Workbench() {
     stopHistoryUpdate();
+    stopFormulaUpdate();
     // Jobs on the pool work on copies of their inputs, but post back through members: stop them
     // and wait for the pool before the members go.
     search_.cancel();
@@ -30,6 +31,7 @@ Workbench::~Workbench() {
 
 void Workbench::open(const std::filesystem::path& dataDir) {
     stopHistoryUpdate();
+    stopFormulaUpdate();
     cancelEvaluation();
     past_.cancel();
     computingPast_ = false;

@@ -21,6 +21,7 @@
 #include "core/formula/formula_entry.h"
 #include "core/history/draw_input.h"
 #include "core/history/period_numbers.h"
+#include "core/online/formula_download.h"
 #include "core/online/history_update.h"
 #include "core/online/page_fetcher.h"
 #include "core/search/formula_search.h"
@@ -274,6 +275,14 @@ public:
     // without a store or while one runs; opening a store stops it.
     bool startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request, HistoryUpdateEvents events);
     bool updatingHistory() const { return historyUpdate_ != nullptr; }
+    // "公式在线更新": fetches the formula file (url, else the settings' FormulaUrl) and makes it the
+    // book (storeDownloadedFormulas, starting with the kill flag); on success the list is read
+    // again, every formula selected. finished runs once on the owning thread, at once when no
+    // address is set. False, and nothing happens, without a store or while an update runs.
+    // Opening a store drops a running one; its finished is then never called.
+    bool startFormulaUpdate(PageFetcher& fetcher, std::function<void(const FormulaUpdateOutcome&)> finished,
+                            const std::optional<std::string>& url = std::nullopt);
+    bool updatingFormulas() const { return formulaFetcher_ != nullptr; }
 
     // ---- Current list and its evaluation ----
     FormulaList& list() { return list_; }
@@ -353,6 +362,8 @@ private:
     void fetchNextHistoryPage();
     // Stops the running update; its finished event does not come.
     void stopHistoryUpdate();
+    // Stops the running formula update: its reply, should one still come, is ignored.
+    void stopFormulaUpdate();
 
     SettingsStore& settingsStore_;
     SettingsService settings_;
@@ -367,8 +378,10 @@ private:
     std::unique_ptr<HistoryUpdate> historyUpdate_;
     PageFetcher* historyFetcher_ = nullptr;
     HistoryUpdateEvents historyEvents_;
-    std::uint64_t historyUpdateRun_ = 0; // replies of an earlier run are dropped
-    bool listEvaluated_ = false;         // the list holds the results of its latest evaluation
+    std::uint64_t historyUpdateRun_ = 0;    // replies of an earlier run are dropped
+    PageFetcher* formulaFetcher_ = nullptr; // while a formula update waits for its file
+    std::uint64_t formulaUpdateRun_ = 0;    // replies of an earlier run are dropped
+    bool listEvaluated_ = false;            // the list holds the results of its latest evaluation
     Poster poster_;
 
     std::optional<Store> store_;

@@ -45,10 +45,6 @@ FormulaCommands::FormulaCommands(Workbench& workbench, FormulaPanel& panel, Form
     connect(panel.tabStrip(), &QTabBar::currentChanged, this, [this](int tab) { list_.setShowChinese(tab == 0); });
 }
 
-void FormulaCommands::showKillFlag() {
-    (workbench_.killFlag() ? panel_.killOption() : panel_.keepOption())->setChecked(true);
-}
-
 void FormulaCommands::addTyped() {
     if (!workbench_.isOpen())
         return;
@@ -60,7 +56,7 @@ void FormulaCommands::addTyped() {
         input->setFocus();
         return;
     }
-    showKillFlag();
+    panel_.showSense(workbench_.killFlag());
     input->clear();
     emit refreshRequested();
 
@@ -94,7 +90,7 @@ void FormulaCommands::readFile() {
             failure = toQString(e.what());
         }
         if (report) {
-            showKillFlag();
+            panel_.showSense(workbench_.killFlag());
             if (report->stored > 0)
                 panel_.formulaInput()->clear();
             emit refreshRequested();

@@ -39,8 +39,6 @@ private:
     void selectPosition(int position);
     // All categories computed afresh (no position) or the last results of one.
     void exportCategories(std::optional<int> position);
-    // The 杀/生 options show the workbench's sense.
-    void showKillFlag();
 
     Workbench& workbench_;
     FormulaPanel& panel_;

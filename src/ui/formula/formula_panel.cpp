@@ -64,6 +64,10 @@ QWidget* FormulaPanel::makeSelectors() {
     return row;
 }
 
+void FormulaPanel::showSense(bool kill) {
+    (kill ? kill_ : keep_)->setChecked(true);
+}
+
 QWidget* FormulaPanel::makeCommands() {
     auto* box = new QWidget(this);
     auto* layout = flatLayout<QGridLayout>(box);
@@ -81,7 +85,8 @@ QWidget* FormulaPanel::makeCommands() {
         return button;
     };
     readFile_ = place({"Command10", "读取公式文本(N)"});
-    markLater(place({"cmdGsgx", "公式在线更新（&W)"}));
+    update_ = place({"cmdGsgx", "公式在线更新（&W)"});
+    update_->setToolTip(QStringLiteral("从软件设置中的公式下载网址下载公式，替换软件中现有的所有公式"));
     exportAll_ = place({"Command11", "所有类公式中文导出"});
     exportCurrent_ = place({"Command20", "所选类公式中文导出"});
     selectAll_ = place({"Command8", "选中所有公式"});

@@ -25,11 +25,14 @@ public:
     QRadioButton* positionOption(int position) const { return positions_[position - 1]; }
     QRadioButton* killOption() const { return kill_; }
     QRadioButton* keepOption() const { return keep_; }
+    // Checks 杀 or 生 as the sense says.
+    void showSense(bool kill);
     QLineEdit* formulaInput() const { return input_; }
-    // Command1 添加所输公式, Command10 读取公式文本, Command11 所有类公式中文导出, Command20
-    // 所选类公式中文导出, Command8 选中所有公式, Command5 反选所有公式, Command2 清空所有公式.
+    // Command1 添加所输公式, Command10 读取公式文本, cmdGsgx 公式在线更新, Command11 所有类公式中文导出,
+    // Command20 所选类公式中文导出, Command8 选中所有公式, Command5 反选所有公式, Command2 清空所有公式.
     QPushButton* addButton() const { return add_; }
     QPushButton* readFileButton() const { return readFile_; }
+    QPushButton* updateButton() const { return update_; }
     QPushButton* exportAllButton() const { return exportAll_; }
     QPushButton* exportCurrentButton() const { return exportCurrent_; }
     QPushButton* selectAllButton() const { return selectAll_; }
@@ -48,6 +51,7 @@ private:
     QLineEdit* input_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* readFile_ = nullptr;
+    QPushButton* update_ = nullptr;
     QPushButton* exportAll_ = nullptr;
     QPushButton* exportCurrent_ = nullptr;
     QPushButton* selectAll_ = nullptr;

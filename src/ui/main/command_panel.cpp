@@ -1,7 +1,6 @@
 #include "ui/main/command_panel.h"
 
 #include "core/evaluate/grid_pages.h"
-#include "ui/main/download_links.h"
 #include "ui/main/popup_menus.h"
 #include "ui/platform/url_opener.h"
 #include "ui/widgets/controls.h"
@@ -20,12 +19,13 @@
 
 namespace kestrel::ui {
 
-CommandPanel::CommandPanel(UrlOpener& urlOpener, QWidget* parent) : QWidget(parent) {
+CommandPanel::CommandPanel(UrlOpener& urlOpener, const std::vector<DocumentationLink>& documentation, QWidget* parent)
+    : QWidget(parent) {
     auto* layout = flatLayout<QHBoxLayout>(this);
     layout->addWidget(makeCalculation());
     layout->addWidget(makePeriodResults(), 1);
     layout->addWidget(makeWindows());
-    layout->addWidget(makeDownloads(urlOpener));
+    layout->addWidget(makeDownloads(urlOpener, documentation));
 }
 
 QWidget* CommandPanel::makeCalculation() {
@@ -90,13 +90,16 @@ QWidget* CommandPanel::makeWindows() {
     return box;
 }
 
-QWidget* CommandPanel::makeDownloads(UrlOpener& urlOpener) {
+QWidget* CommandPanel::makeDownloads(UrlOpener& urlOpener, const std::vector<DocumentationLink>& documentation) {
     auto* box = new QGroupBox(QStringLiteral("下载"), this);
     auto* layout = new QVBoxLayout(box);
-    for (const DownloadLink& link : documentationLinks()) {
+    for (const DocumentationLink& link : documentation) {
         QPushButton* button = makeButton({link.objectName, link.caption}, box);
-        const QUrl url(QString::fromLatin1(link.url));
-        connect(button, &QPushButton::clicked, this, [&urlOpener, url] { urlOpener.open(url); });
+        if (link.url.isEmpty()) {
+            button->setEnabled(false);
+            button->setToolTip(link.missing);
+        }
+        connect(button, &QPushButton::clicked, this, [&urlOpener, url = link.url] { urlOpener.open(url); });
         layout->addWidget(button);
     }
     QPushButton* products = makeButton("cmdXiazai", QStringLiteral("相关软件下载"), box);

@@ -2,7 +2,10 @@
 // The command strip of the main window: calculation choices and commands, the per-period
 // results, the secondary windows, the settings button and the download links.
 
+#include "ui/main/download_links.h"
+
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -17,7 +20,8 @@ class UrlOpener;
 class CommandPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit CommandPanel(UrlOpener& urlOpener, QWidget* parent = nullptr);
+    // documentation: the three buttons of the download group (documentationLinks).
+    CommandPanel(UrlOpener& urlOpener, const std::vector<DocumentationLink>& documentation, QWidget* parent = nullptr);
 
     // Option6_0 "最优公式法" and Option6_1 "计算选中公式".
     QRadioButton* bestMethodOption() const { return bestMethod_; }
@@ -48,7 +52,7 @@ private:
     QWidget* makeCalculation();
     QWidget* makePeriodResults();
     QWidget* makeWindows();
-    QWidget* makeDownloads(UrlOpener& urlOpener);
+    QWidget* makeDownloads(UrlOpener& urlOpener, const std::vector<DocumentationLink>& documentation);
 
     QRadioButton* bestMethod_ = nullptr;
     QRadioButton* selectedMethod_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/main/main_window.h"
 
 #include "core/evaluate/grid_pages.h"
+#include "core/store/data_dir.h"
 #include "platform/qt_page_fetcher.h"
 #include "ui/analysis/calculation_commands.h"
 #include "ui/filter/filter_commands.h"
@@ -8,6 +9,7 @@
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_panel.h"
+#include "ui/formula/formula_update_commands.h"
 #include "ui/history/history_commands.h"
 #include "ui/history/history_grid_model.h"
 #include "ui/history/history_panel.h"
@@ -102,7 +104,8 @@ void MainWindow::buildWindow(UrlOpener& urlOpener) {
 
     formulaPanel_ = new FormulaPanel(this);
     historyPanel_ = new HistoryPanel(this);
-    commandPanel_ = new CommandPanel(urlOpener, this);
+    commandPanel_ =
+        new CommandPanel(urlOpener, documentationLinks(workbench_.currentSettings(), executableDir()), this);
 
     formulaList_ = new FormulaListModel(workbench_.list(), this);
     workbench_.setListObserver(
@@ -147,6 +150,7 @@ void MainWindow::openStore(const std::filesystem::path& dataDir) {
 }
 
 void MainWindow::connectCommands(UrlOpener& urlOpener) {
+    fetcher_ = new platform::QtPageFetcher(std::chrono::seconds(20), this);
     connect(commandPanel_->settingsButton(), &QPushButton::clicked, this,
             [this] { settingsMenu_->popup(QCursor::pos()); });
     connect(settingsMenu_, &SettingsMenu::windowEntryChosen, this, &MainWindow::evaluateFormulas);
@@ -168,6 +172,8 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, urlOpener, this);
     connect(list, &FormulaListCommands::refreshRequested, this, &MainWindow::refresh);
     connect(list, &FormulaListCommands::statusMessage, this, showStatus);
+    auto* update = new FormulaUpdateCommands(workbench_, *formulaPanel_, *fetcher_, *changeLock_, this);
+    connect(update, &FormulaUpdateCommands::refreshRequested, this, &MainWindow::refresh);
     new FilterCommands(workbench_, *commandPanel_, *formulaList_, this);
 
     const HistoryMenu history = makeHistoryMenu(this);
@@ -176,7 +182,6 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(historyCommands_, &HistoryCommands::historyChanged, this, &MainWindow::refreshHistory);
     connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
-    fetcher_ = new platform::QtPageFetcher(std::chrono::seconds(20), this);
     auto* online =
         new OnlineHistoryCommands(workbench_, *fetcher_, *changeLock_, historyPanel_->onlineUpdateButton(), this);
     // The update rebuilt the list already; the deferred refresh runs once for all its draws.

@@ -1,0 +1,41 @@
+// "公式在线更新" of the workbench: the formula file fetched in the background, then made the book.
+
+#include "core/workbench/workbench.h"
+
+#include <utility>
+
+namespace kestrel {
+
+bool Workbench::startFormulaUpdate(PageFetcher& fetcher, std::function<void(const FormulaUpdateOutcome&)> finished,
+                                   const std::optional<std::string>& url) {
+    if (!store_ || formulaFetcher_)
+        return false;
+    const std::string address = url.value_or(settings_.current().formulaUrl);
+    if (address.empty()) {
+        finished(formulaUrlMissing());
+        return true;
+    }
+    formulaFetcher_ = &fetcher;
+    fetcher.fetch(address, [this, generation = formulaUpdateRun_, finished = std::move(finished)](FetchReply reply) {
+        if (generation != formulaUpdateRun_ || !store_)
+            return; // the store it was meant for is gone
+        formulaFetcher_ = nullptr;
+        const FormulaUpdateOutcome outcome =
+            storeDownloadedFormulas(store_->db(), store_->dataDir(), reply, position_, killFlag_);
+        if (outcome.replaced) {
+            cancelEvaluation();
+            bookChanged();
+            reloadList();
+        }
+        finished(outcome);
+    });
+    return true;
+}
+
+void Workbench::stopFormulaUpdate() {
+    ++formulaUpdateRun_;
+    if (PageFetcher* fetcher = std::exchange(formulaFetcher_, nullptr))
+        fetcher->cancel();
+}
+
+} // namespace kestrel

@@ -1,0 +1,50 @@
+#pragma once
+// "公式在线更新（&W)": after the question, the formula file is downloaded in the background while
+// the commands that change the book wait; a file with formulas becomes the book, and the main
+// refresh and what was stored (or why nothing was) follow.
+
+#include <QObject>
+#include <memory>
+
+class QWidget;
+
+namespace kestrel {
+class PageFetcher;
+class Workbench;
+struct FormulaUpdateOutcome;
+} // namespace kestrel
+
+namespace kestrel::ui {
+
+class ChangeLock;
+class FormulaPanel;
+class WaitCursor;
+
+class FormulaUpdateCommands : public QObject {
+    Q_OBJECT
+public:
+    // lock holds the commands that change the book while the download runs; owned by window, over
+    // which the question and the messages are shown.
+    FormulaUpdateCommands(Workbench& workbench, FormulaPanel& panel, PageFetcher& fetcher, ChangeLock& lock,
+                          QWidget* window);
+    ~FormulaUpdateCommands() override;
+
+signals:
+    // The book was replaced and the workbench has listed the current table again.
+    void refreshRequested();
+
+private:
+    void start();
+    void ended(const FormulaUpdateOutcome& outcome);
+    // What was stored, or why nothing was.
+    void tell(const FormulaUpdateOutcome& outcome);
+
+    Workbench& workbench_;
+    FormulaPanel& panel_;
+    PageFetcher& fetcher_;
+    ChangeLock& lock_;
+    QWidget* window_;
+    std::unique_ptr<WaitCursor> busy_;
+};
+
+} // namespace kestrel::ui
