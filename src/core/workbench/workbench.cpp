@@ -24,6 +24,7 @@ Workbench::~Workbench() {
     search_.cancel();
     evaluation_.cancel();
     past_.cancel();
+    backtest_.cancel();
     pool_.reset();
 }
 
@@ -32,6 +33,7 @@ void Workbench::open(const std::filesystem::path& dataDir) {
     past_.cancel();
     computingPast_ = false;
     pastPeriods_.reset();
+    cancelBacktest();
     store_.reset();
     store_.emplace(Store::open(dataDir));
     position_ = 1;
