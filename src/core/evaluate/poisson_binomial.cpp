@@ -19,9 +19,9 @@ double upperTail(std::span<const double> chances, int hits) {
     odds[0] = 1.0;
     for (std::size_t i = 0; i < trials; ++i) {
         const double p = std::clamp(chances[i], 0.0, 1.0);
-        const std::size_t left = trials - i - 1;                       // trials after this one
-        const std::size_t low = wanted > left ? wanted - left : 0;     // the fewest still worth keeping
-        const std::size_t high = std::min(i + 1, wanted - 1);          // the most reached below hits
+        const std::size_t left = trials - i - 1;                   // trials after this one
+        const std::size_t low = wanted > left ? wanted - left : 0; // the fewest still worth keeping
+        const std::size_t high = std::min(i + 1, wanted - 1);      // the most reached below hits
         odds[wanted] += odds[wanted - 1] * p;
         for (std::size_t k = high; k >= std::max<std::size_t>(low, 1); --k)
             odds[k] = odds[k] * (1.0 - p) + odds[k - 1] * p;
