@@ -1,17 +1,7 @@
 #include "cli_test_support.h"
 
-#include <sstream>
-
 namespace kestrel::test {
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 class BacktestCommand : public CliTest {
 protected:

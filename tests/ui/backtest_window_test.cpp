@@ -1,3 +1,4 @@
+#include "core/workbench/workbench.h"
 #include "formula_book_fixture.h"
 #include "ui/analysis/backtest_rows_model.h"
 #include "ui/analysis/backtest_summary_model.h"
@@ -133,6 +134,18 @@ TEST_F(BacktestTest, AStoppedRunShowsNothingAndRefusalsAreTold) {
     backtest()->startButton()->click();
     backtest()->close();
     EXPECT_FALSE(window->workbench().backtesting());
+
+    // A draw stored while it runs: the results are not shown, and the window says why.
+    click("cmdBacktest");
+    backtest()->startButton()->click();
+    const std::vector<std::string> numbers{"01", "02", "03", "04", "05"};
+    Workbench& workbench = window->workbench();
+    ASSERT_TRUE(workbench.storeDraw(std::to_string(workbench.nextPeriod()->next), "2021-01-01", numbers));
+    finish();
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::shown()[0].text.contains("结果作废"));
+    EXPECT_EQ(backtest()->rowsModel().rowCount(), 0);
+    MessageBox::reset();
 
     // The verified period: none typed right, then the latest, which nothing follows.
     find<QRadioButton>("Option5_1")->click();

@@ -5,7 +5,7 @@
 #include "core/evaluate/worker_pool.h"
 
 #include <algorithm>
-#include <optional>
+#include <vector>
 
 namespace kestrel {
 namespace {
@@ -23,7 +23,13 @@ struct Tabulation {
     int firstMark;
 };
 
-void tabulateFormula(const Tabulation& job, Evaluator& evaluator, std::size_t k, std::vector<std::uint8_t>& marks) {
+// What a thread keeps from one formula to the next.
+struct Scratch {
+    std::vector<std::uint8_t> marks;
+    SlidingScores scores;
+};
+
+void tabulateFormula(const Tabulation& job, Evaluator& evaluator, std::size_t k, Scratch& scratch) {
     const TargetRows rows = job.table.rows();
     FormulaTask task = job.task;
     task.kill = job.formulas[k].kill;
@@ -33,18 +39,18 @@ void tabulateFormula(const Tabulation& job, Evaluator& evaluator, std::size_t k,
     else
         evaluator.failed(*compiled.error, task);
 
-    std::optional<SlidingScores> scores;
-    if (job.withScores && rows.last >= job.firstMark) {
-        marks.resize(static_cast<std::size_t>(rows.last - job.firstMark + 1));
+    const bool scored = job.withScores && rows.last >= job.firstMark;
+    if (scored) {
+        scratch.marks.resize(static_cast<std::size_t>(rows.last - job.firstMark + 1));
         for (int row = job.firstMark; row <= rows.last; ++row)
-            marks[static_cast<std::size_t>(row - job.firstMark)] = evaluator.markOf(row) ? 1 : 0;
-        scores.emplace(marks, job.firstMark, task.window.weighted);
+            scratch.marks[static_cast<std::size_t>(row - job.firstMark)] = evaluator.markOf(row) ? 1 : 0;
+        scratch.scores.reset(scratch.marks, job.firstMark, task.window.weighted);
     }
     for (int row = rows.first; row <= rows.last; ++row) {
         FormulaCall& call = job.table.at(row)[k];
         call.number = drawableNumber(evaluator.predicted(row));
-        if (scores)
-            call.score = scores->score(selectWindow(row + 1, task.window)).score;
+        if (scored)
+            call.score = scratch.scores.score(selectWindow(row + 1, task.window)).score;
     }
 }
 
@@ -60,10 +66,10 @@ void tabulateCalls(const HistoryHandle& history, std::span<const FormulaRecord> 
     const std::size_t chunks = (count + kChunk - 1) / kChunk;
     const auto body = [&](std::size_t c) {
         Evaluator evaluator(history);
-        std::vector<std::uint8_t> marks;
+        Scratch scratch;
         const std::size_t first = from + c * kChunk;
         for (std::size_t k = first; k < std::min(first + kChunk, from + count); ++k)
-            tabulateFormula(job, evaluator, k, marks);
+            tabulateFormula(job, evaluator, k, scratch);
     };
     if (pool) {
         pool->parallelFor(chunks, body, stop);

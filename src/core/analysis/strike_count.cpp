@@ -26,21 +26,43 @@ void strike(Tally& tally, bool kill, int number) {
 }
 
 // The order the walk visits a table in: by the keys over the scores of the target period, ties by
-// ascending place (list order).
-std::vector<std::size_t> walkOrder(std::span<const FormulaCall> calls, std::span<const SortKey> keys) {
-    std::vector<std::size_t> order(calls.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        for (const SortKey& key : keys) {
-            const double x = scoreStatistic(calls[a].score, key.statistic);
-            const double y = scoreStatistic(calls[b].score, key.statistic);
+// ascending place (list order). The walk mostly stops after a few formulas, so the order is drawn
+// from a heap one formula at a time rather than sorted whole.
+class WalkOrder {
+public:
+    WalkOrder(std::span<const FormulaCall> calls, std::span<const SortKey> keys) : calls_(calls), keys_(keys) {
+        heap_.resize(calls.size());
+        std::iota(heap_.begin(), heap_.end(), std::size_t{0});
+        std::make_heap(heap_.begin(), heap_.end(), Later{this});
+    }
+    bool empty() const { return heap_.empty(); }
+    std::size_t next() {
+        std::pop_heap(heap_.begin(), heap_.end(), Later{this});
+        const std::size_t k = heap_.back();
+        heap_.pop_back();
+        return k;
+    }
+
+private:
+    bool precedes(std::size_t a, std::size_t b) const {
+        for (const SortKey& key : keys_) {
+            const double x = scoreStatistic(calls_[a].score, key.statistic);
+            const double y = scoreStatistic(calls_[b].score, key.statistic);
             if (x != y)
                 return key.descending ? x > y : x < y;
         }
-        return false;
-    });
-    return order;
-}
+        return a < b;
+    }
+    // The heap keeps the formula that precedes all others on top.
+    struct Later {
+        const WalkOrder* order;
+        bool operator()(std::size_t a, std::size_t b) const { return order->precedes(b, a); }
+    };
+
+    std::span<const FormulaCall> calls_;
+    std::span<const SortKey> keys_;
+    std::vector<std::size_t> heap_;
+};
 
 bool isSelected(const PositionBook& book, std::size_t k) {
     return book.selected.empty() || (k < book.selected.size() && book.selected[k]);
@@ -78,9 +100,8 @@ PositionStrikes StrikeCounter::count(const PositionBook& position, std::span<con
     // (numbers left at an earlier position count as struck).
     const int enough = kNumbers - request_.keepQuota;
     int covered = 0;
-    for (std::size_t k : walkOrder(calls, request_.keys)) {
-        if (covered >= enough)
-            break;
+    for (WalkOrder order(calls, request_.keys); !order.empty() && covered < enough;) {
+        const std::size_t k = order.next();
         out.visited.push_back(k);
         if (!isSelected(position, k))
             continue;

@@ -95,16 +95,6 @@ void Evaluator::predictRows(const Program& program, const FormulaTask& task, int
     predictNumbers(program, task.mapping, first, last, &task);
 }
 
-std::optional<std::int32_t> Evaluator::predicted(int row) const {
-    const auto r = static_cast<std::size_t>(row);
-    return valid_[kBatchRows + r] ? std::optional<std::int32_t>(numbers_[kBatchRows + r]) : std::nullopt;
-}
-
-bool Evaluator::markOf(int row) const {
-    const auto bit = static_cast<std::size_t>(row - 1);
-    return (marks_[bit / 64] >> (bit % 64)) & 1;
-}
-
 FormulaResult Evaluator::failed(const CompileError& error, const FormulaTask& task) {
     const auto periods = static_cast<std::size_t>(history_->periodCount());
     integerValues_ = false;

@@ -5,8 +5,12 @@
 
 namespace kestrel {
 
-SlidingScores::LongestRun::LongestRun(std::span<const std::uint8_t> marks, std::uint8_t mark)
-    : length_(marks.size()), end_(marks.size()) {
+void SlidingScores::LongestRun::reset(std::span<const std::uint8_t> marks, std::uint8_t mark) {
+    length_.resize(marks.size());
+    end_.resize(marks.size());
+    longest_.clear();
+    queued_ = 0;
+    tail_ = 0;
     const int n = static_cast<int>(marks.size());
     for (int i = 0; i < n; ++i)
         length_[static_cast<std::size_t>(i)] =
@@ -45,8 +49,11 @@ int SlidingScores::LongestRun::ending(int from, int to) const {
     return std::min(length_[static_cast<std::size_t>(to)], to - from + 1);
 }
 
-SlidingScores::SlidingScores(std::span<const std::uint8_t> marks, int first, bool weighted)
-    : first_(first), weighted_(weighted), right_(marks, 1), wrong_(marks, 0) {
+void SlidingScores::reset(std::span<const std::uint8_t> marks, int first, bool weighted) {
+    first_ = first;
+    weighted_ = weighted;
+    right_.reset(marks, 1);
+    wrong_.reset(marks, 0);
     for (auto& sums : sums_)
         sums.assign(marks.size() + 1, 0);
     for (std::size_t i = 0; i < marks.size(); ++i) {

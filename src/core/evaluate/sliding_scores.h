@@ -16,8 +16,11 @@ namespace kestrel {
 
 class SlidingScores {
 public:
+    SlidingScores() = default;
     // marks[i] (0 or 1) is the mark of row first + i; weighted as the windows are scored.
-    SlidingScores(std::span<const std::uint8_t> marks, int first, bool weighted);
+    SlidingScores(std::span<const std::uint8_t> marks, int first, bool weighted) { reset(marks, first, weighted); }
+    // The same for other marks, the room of the former ones used again.
+    void reset(std::span<const std::uint8_t> marks, int first, bool weighted);
 
     // The statistics of the rows of window (absolute rows, inside the marks given). Each
     // window's first and last row lie at or after those of the window before; an empty window
@@ -28,7 +31,7 @@ private:
     // The longest runs of one mark inside windows that move forward.
     class LongestRun {
     public:
-        LongestRun(std::span<const std::uint8_t> marks, std::uint8_t mark);
+        void reset(std::span<const std::uint8_t> marks, std::uint8_t mark);
         // The longest run of the mark in rows [from, to] (local, inclusive).
         int longest(int from, int to);
         // The run of the mark that ends at row to, cut at from.
@@ -42,8 +45,8 @@ private:
         int tail_ = 0;            // the first row the queue's window took
     };
 
-    int first_;
-    bool weighted_;
+    int first_ = 0;
+    bool weighted_ = true;
     // Running sums up to each row (entry i: rows 0 .. i - 1) of m, i·m and i²·m, i local.
     std::vector<std::int64_t> sums_[3];
     LongestRun right_;

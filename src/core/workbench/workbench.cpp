@@ -41,6 +41,15 @@ void Workbench::open(const std::filesystem::path& dataDir) {
     reloadList();
 }
 
+Workbench::Poster Workbench::toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const {
+    return [&slot, post = poster_, generation](std::function<void()> event) {
+        post([&slot, generation, event = std::move(event)] {
+            if (slot.isCurrent(generation))
+                event();
+        });
+    };
+}
+
 Store& Workbench::openStore() {
     if (!store_)
         throw StoreError("数据库没有打开");

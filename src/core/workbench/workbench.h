@@ -348,6 +348,9 @@ private:
     // The formulas of positions 1..upto as the calculation counts them: the current position's
     // list with its selection, every other position's table whole.
     std::vector<PositionBook> predictionBook(int upto);
+    // Posts to the owning thread what a job of slot hands back, each event run only while the
+    // job of generation is still the slot's current one.
+    Poster toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const;
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
 

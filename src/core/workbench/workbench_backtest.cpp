@@ -28,14 +28,7 @@ bool Workbench::startBacktest(const BacktestRequest& request, BacktestEvents eve
     auto shared = std::make_shared<const BacktestEvents>(std::move(events));
     const JobSlot::Ticket ticket = backtest_.begin();
     backtesting_ = true;
-    const Poster post = poster_;
-    const std::uint64_t generation = ticket.generation;
-    Poster toOwner = [this, post, generation](std::function<void()> event) {
-        post([this, generation, event = std::move(event)] {
-            if (backtest_.isCurrent(generation))
-                event();
-        });
-    };
+    const Poster toOwner = toOwnerWhileCurrent(backtest_, ticket.generation);
 
     pool_->post([this, request, book, draws, columns, window, shared, toOwner, historyVersion, bookVersion,
                  stop = ticket.stop] {

@@ -6,6 +6,7 @@
 #include "ui/analysis/backtest_rows_model.h"
 #include "ui/analysis/backtest_summary_model.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/progress.h"
 
 #include <QChartView>
 #include <QCloseEvent>
@@ -135,10 +136,7 @@ void BacktestWindow::showRunning() {
 }
 
 void BacktestWindow::showProgress(std::size_t done, std::size_t total) {
-    // The bar counts in int; a large run is scaled down.
-    const std::size_t scale = total / static_cast<std::size_t>(std::numeric_limits<int>::max()) + 1;
-    progress_->setRange(0, static_cast<int>(total / scale));
-    progress_->setValue(static_cast<int>(done / scale));
+    ui::showProgress(*progress_, done, total);
 }
 
 void BacktestWindow::showIdle() {
