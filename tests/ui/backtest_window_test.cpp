@@ -87,7 +87,7 @@ TEST_F(BacktestTest, TheSelectedFormulasAreTestedPeriodByPeriodBesideChance) {
     EXPECT_EQ(summaryCell(1, BacktestSummaryModel::KeepChance), "6.67");
     EXPECT_FALSE(summaryCell(0, BacktestSummaryModel::KillP).isEmpty());
 
-    // The chart: rolling rates and their chances at the chosen position.
+    // The chart: rolling rates and their chances at the chosen position, once 20 periods are in.
     QComboBox* position = backtest()->positionChoice();
     ASSERT_EQ(position->count(), 2);
     position->setCurrentIndex(1);
@@ -95,7 +95,8 @@ TEST_F(BacktestTest, TheSelectedFormulasAreTestedPeriodByPeriodBesideChance) {
     ASSERT_EQ(series.size(), 4);
     EXPECT_EQ(series[1]->name(), "杀对机会率");
     const auto* keepChance = static_cast<QLineSeries*>(series[3]);
-    ASSERT_EQ(keepChance->count(), 30);
+    ASSERT_EQ(keepChance->count(), 11) << "periods 20..30, each over the 20 periods up to it";
+    EXPECT_EQ(keepChance->at(0).x(), 20);
     EXPECT_NEAR(keepChance->at(0).y(), 100.0 / 15, 1e-9);
     EXPECT_TRUE(backtest()->chart()->chart()->title().contains("第2位"));
 }

@@ -59,23 +59,27 @@ void showRollingRates(QChartView* view, const Backtest& backtest, int position) 
     percent->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(periods, Qt::AlignBottom);
     chart->addAxis(percent, Qt::AlignLeft);
+    int first = 1;
     int count = 0;
     for (const Kind& kind : kinds) {
         QLineSeries* rate = line(QString::fromUtf8(kind.rate), kind.colour, false);
         QLineSeries* chance = line(QString::fromUtf8(kind.chance), kind.colour, true);
         const std::vector<RollingPoint> points = rollingRates(backtest, position, kind.kill, kRollingPeriods);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            rate->append(static_cast<double>(i + 1), points[i].rate * 100);
-            chance->append(static_cast<double>(i + 1), points[i].chance * 100);
-        }
         count = static_cast<int>(points.size());
+        // The first periods have fewer before them: shown only when the test is no longer.
+        first = count >= kRollingPeriods ? kRollingPeriods : 1;
+        for (int i = first; i <= count; ++i) {
+            const RollingPoint& point = points[static_cast<std::size_t>(i - 1)];
+            rate->append(i, point.rate * 100);
+            chance->append(i, point.chance * 100);
+        }
         for (QLineSeries* series : {rate, chance}) {
             chart->addSeries(series);
             series->attachAxis(periods);
             series->attachAxis(percent);
         }
     }
-    periods->setRange(1, std::max(count, 2));
+    periods->setRange(first, std::max(count, first + 1));
 }
 
 } // namespace kestrel::ui

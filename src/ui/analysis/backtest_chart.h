@@ -16,7 +16,7 @@ inline constexpr int kRollingPeriods = 20;
 QChartView* makeBacktestChart(QWidget* parent);
 
 // Four lines, in this order: 杀对率, its chance, 留中率, its chance (percent, by the test's
-// period number 1..M along the bottom).
+// period number along the bottom, from the 20th on when there are that many).
 void showRollingRates(QChartView* view, const Backtest& backtest, int position);
 
 } // namespace kestrel::ui

@@ -42,8 +42,13 @@ void BacktestCommands::start() {
     BacktestEvents events;
     events.progress = [this](std::size_t done, std::size_t total) { window_->showProgress(done, total); };
     events.finished = [this](const BacktestOutcome& outcome) { ended(outcome); };
-    if (workbench_.startBacktest(window_->request(), std::move(events)))
-        window_->showRunning();
+    try {
+        if (workbench_.startBacktest(window_->request(), std::move(events)))
+            window_->showRunning();
+    } catch (const std::exception& e) {
+        // A formula table that cannot be read: nothing runs.
+        MessageBox::warning(window_, QString::fromUtf8(kStoreErrorTitle), toQString(e.what()));
+    }
 }
 
 void BacktestCommands::stop() {

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kHeaders[] = {"计算期号", "位置", "滤杀号码", "保留号码", "开奖期号", "开奖号", "杀对", "留中"};
 static_assert(std::size(kHeaders) == BacktestRowsModel::ColumnCount);
 
-const QColor kMissed(255, 220, 220);
+const QColor kKillWrong(255, 220, 220);
+const QColor kKeepHit(205, 240, 205);
 
 } // namespace
 
@@ -33,10 +34,12 @@ QVariant BacktestRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     const BacktestRow& row = backtest_->rows[static_cast<std::size_t>(index.row())];
     if (role == Qt::BackgroundRole) {
-        // A call that did not come true stands out.
-        const bool missed =
-            (index.column() == KillRight && !row.killRight()) || (index.column() == KeepHit && !row.keepHit());
-        return missed ? QVariant(kMissed) : QVariant();
+        // The rare outcomes stand out: a struck number drawn, a kept number drawn.
+        if (index.column() == KillRight && !row.killRight())
+            return kKillWrong;
+        if (index.column() == KeepHit && row.keepHit())
+            return kKeepHit;
+        return {};
     }
     if (role != Qt::DisplayRole)
         return {};

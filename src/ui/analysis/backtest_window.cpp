@@ -64,7 +64,8 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     rowsView_ = makeTable(QStringLiteral("backtestRows"), rows_, this);
     summaryView_ = makeTable(QStringLiteral("backtestSummary"), summary_, this);
     summaryView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    summaryView_->setMaximumHeight(180);
+    summaryView_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    summaryView_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     position_ = new QComboBox(this);
     position_->setObjectName(QStringLiteral("backtestPosition"));
@@ -80,6 +81,7 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     views->addWidget(rowsView_);
     views->addWidget(chartSide);
     views->setStretchFactor(1, 1);
+    views->setSizes({560, 640});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeControls());
