@@ -31,6 +31,14 @@ const std::vector<Command>& commands() {
          "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
         {"predict", kPredictUsage,
          "计算下期（或第Q期的下一期）各位置每个号码的杀留Err值，以CSV按排序输出保留/滤杀和计算结果", runPredict},
+        {"backtest", std::string(kPredictUsage) + " [--last M]",
+         "历史回测：对截至第Q期（默认最后一期的前一期）的最近M期（默认100期）逐期按predict的选项计算，"
+         "与下一期开奖号码对照，以CSV输出 period,position,struck,kept,drawn,kill_right,keep_hit（period为计算所依"
+         "的期号，struck为滤杀号码，kept为保留号码，号码以空格分隔），最后每个位置一行 summary,位置,期数,"
+         "杀对次数,杀对率,杀对机会率,杀对提升,杀对p值,留中次数,留中率,留中机会率,留中提升,留中p值（率为百分数，"
+         "两位小数；机会率为号码与开奖无关时的期望：杀s个号每期1-s/15，留k个号每期k/15；提升为率减机会率，"
+         "带符号；p值为偶然达到这么多次的概率，泊松二项分布精确计算，4位有效数字）",
+         runBacktest},
         {"past", "--position P",
          "以CSV输出历史开奖列表：每期该位开奖号在上一期该类全部公式排序中的名次、Err值和位次（第2期起）", runPast},
         {"search",

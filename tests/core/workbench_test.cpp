@@ -4,16 +4,17 @@
 #include "core/text/text_file.h"
 #include "core/workbench/workbench.h"
 #include "support/history_builder.h"
+#include "support/queued_poster.h"
 #include "support/random_book.h"
 #include "support/temp_dir.h"
 
-#include <condition_variable>
-#include <deque>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace kestrel {
 namespace {
+
+using test::QueuedPoster;
+using test::runUntil;
 
 // A workbench over a temporary data directory with 80 draws and three formulas of position 1.
 class WorkbenchTest : public ::testing::Test {
@@ -158,37 +159,6 @@ TEST_F(WorkbenchTest, ChangesOfTheBookBumpItsVersion) {
     EXPECT_EQ(workbench.bookVersion(), start + 2);
 }
 
-// Collects what the pool hands back, to be run on the test's thread when the test says so.
-class QueuedPoster {
-public:
-    void post(std::function<void()> fn) {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(fn));
-        arrived_.notify_all();
-    }
-    // Waits until count calls have arrived in all.
-    void waitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        arrived_.wait(lock, [&] { return queue_.size() + run_ >= count; });
-    }
-    void runAll() {
-        std::deque<std::function<void()>> ready;
-        {
-            std::lock_guard lock(mutex_);
-            ready.swap(queue_);
-            run_ += ready.size();
-        }
-        for (auto& fn : ready)
-            fn();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<std::function<void()>> queue_;
-    std::size_t run_ = 0;
-};
-
 struct Counted {
     int listEvaluated = 0;
     int periodBlocks = 0;
@@ -240,14 +210,6 @@ TEST_F(WorkbenchTest, TheBackgroundEvaluationGivesWhatTheDirectOneGives) {
     ASSERT_EQ(direct.size(), background.size());
     for (std::size_t k = 0; k < direct.size(); ++k)
         EXPECT_EQ(direct[k].computedValue, background[k]) << k;
-}
-
-// Runs what the pool hands back until done() holds.
-void runUntil(QueuedPoster& poster, const std::function<bool()>& done) {
-    for (std::size_t arrived = 1; !done(); ++arrived) {
-        poster.waitFor(arrived);
-        poster.runAll();
-    }
 }
 
 // Records what an evaluation in the background hands back.

@@ -27,6 +27,7 @@ void runSteps(Context& context);
 void runEval(Context& context);
 void runPredict(Context& context);
 void runPast(Context& context);
+void runBacktest(Context& context);
 void runSearch(Context& context);
 void runOptimise(Context& context);
 void runExportHistory(Context& context);

@@ -1,5 +1,6 @@
 #include "core/analysis/prediction.h"
 
+#include "core/analysis/strike_count.h"
 #include "core/evaluate/statistics.h"
 #include "core/evaluate/yansuan.h"
 #include "core/text/utf8_text.h"
@@ -7,12 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <numeric>
 
 namespace kestrel {
 namespace {
-
-constexpr int kNumbers = 15;
 
 struct Column {
     ListStatistic statistic;
@@ -25,47 +23,6 @@ constexpr Column kColumns[] = {
     {ListStatistic::LastWrong, "intGsErrLst"},
     {ListStatistic::LastRight, "intGsTrueLst"},
 };
-
-// The number a formula strikes with, or 0 when it gives none that can be drawn.
-int drawableNumber(const FormulaResult& result) {
-    return result.nextNumber && *result.nextNumber >= 1 && *result.nextNumber <= kNumbers ? *result.nextNumber : 0;
-}
-
-void strike(Tally& tally, bool kill, int number) {
-    if (kill) {
-        ++tally.total[number];
-        ++tally.kill[number];
-        return;
-    }
-    for (int n = 1; n <= kNumbers; ++n) {
-        if (n == number)
-            continue;
-        ++tally.total[n];
-        ++tally.keep[n];
-    }
-}
-
-// The order the walk visits a table in: by the keys over the scores this run computed, ties by
-// ascending idx (list order).
-std::vector<std::size_t> walkOrder(std::span<const FormulaRecord> formulas, std::span<const FormulaResult> results,
-                                   std::span<const SortKey> keys) {
-    std::vector<std::size_t> order(formulas.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        for (const SortKey& key : keys) {
-            const double x = scoreStatistic(results[a].statistics.score, key.statistic);
-            const double y = scoreStatistic(results[b].statistics.score, key.statistic);
-            if (x != y)
-                return key.descending ? x > y : x < y;
-        }
-        return false;
-    });
-    return order;
-}
-
-bool isSelected(const PositionBook& book, std::size_t k) {
-    return book.selected.empty() || (k < book.selected.size() && book.selected[k]);
-}
 
 } // namespace
 
@@ -124,20 +81,25 @@ Parsed<std::vector<SortKey>> parseSortKeys(std::string_view text) {
     return {keys, {}};
 }
 
+Parsed<std::size_t> targetRow(std::span<const DrawRecord> history, std::optional<std::int32_t> period) {
+    if (history.empty())
+        return Parsed<std::size_t>::failure(kNoHistoryMessage);
+    if (!period)
+        return {history.size() - 1, {}};
+    const auto found = std::lower_bound(history.begin(), history.end(), *period,
+                                        [](const DrawRecord& r, std::int32_t p) { return r.period < p; });
+    if (found == history.end() || found->period != *period)
+        return Parsed<std::size_t>::failure(kUnknownPeriodMessage);
+    return {static_cast<std::size_t>(found - history.begin()), {}};
+}
+
 Parsed<Prediction> predict(std::span<const DrawRecord> history, const HistoryHandle& snapshot,
                            std::span<const PositionBook> book, const PredictionRequest& request,
                            const StatisticsOptions& window, WorkerPool* pool) {
-    using Result = Parsed<Prediction>;
-    if (history.empty())
-        return Result::failure(kNoHistoryMessage);
-    std::size_t target = history.size() - 1;
-    if (request.period) {
-        const auto found = std::lower_bound(history.begin(), history.end(), *request.period,
-                                            [](const DrawRecord& r, std::int32_t p) { return r.period < p; });
-        if (found == history.end() || found->period != *request.period)
-            return Result::failure(kUnknownPeriodMessage);
-        target = static_cast<std::size_t>(found - history.begin());
-    }
+    const Parsed<std::size_t> found = targetRow(history, request.period);
+    if (!found)
+        return Parsed<Prediction>::failure(found.error);
+    const std::size_t target = *found;
     // Nothing after the target period may inform the prediction, its scores included.
     const HistoryHandle upToTarget =
         target + 1 == history.size() ? snapshot : HistorySnapshot::build(history.subspan(0, target + 1));
@@ -148,48 +110,24 @@ Parsed<Prediction> predict(std::span<const DrawRecord> history, const HistoryHan
     out.quota = walk ? request.keepQuota : 1;
     out.detailsShown = !walk;
     const int upto = std::clamp(request.upto, 1, static_cast<int>(book.size()));
-    std::array<bool, kNumbers + 1> taken{};
+    StrikeCounter counter(request);
     FormulaTask task;
     task.window = window;
+    std::vector<FormulaCall> calls;
     for (int p = 1; p <= upto; ++p) {
         const PositionBook& position = book[static_cast<std::size_t>(p - 1)];
         task.position = p;
         const std::vector<FormulaResult> results = evaluateFormulas(upToTarget, position.formulas, task, pool);
-        Tally& tally = out.tallies.emplace_back();
+        calls.clear();
+        for (const FormulaResult& result : results)
+            calls.push_back(callOf(result));
+        const PositionStrikes strikes = counter.count(position, calls);
+        out.tallies.push_back(strikes.tally);
         std::vector<int>& visits = out.visits.emplace_back();
-        const auto count = [&](std::size_t k) {
-            const int number = drawableNumber(results[k]);
-            if (number == 0)
-                return;
-            strike(tally, position.formulas[k].kill, number);
-            out.counted.push_back({p, position.formulas[k], number});
-        };
-        if (!walk) {
-            for (std::size_t k = 0; k < position.formulas.size(); ++k) {
-                visits.push_back(position.formulas[k].idx.value_or(0));
-                if (isSelected(position, k))
-                    count(k);
-            }
-            continue;
-        }
-        // The walk: best formulas first, until no more than K numbers are left unstruck here
-        // (numbers left at an earlier position count as struck).
-        const int enough = kNumbers - request.keepQuota;
-        int covered = 0;
-        for (std::size_t k : walkOrder(position.formulas, results, request.keys)) {
-            if (covered >= enough)
-                break;
+        for (std::size_t k : strikes.visited)
             visits.push_back(position.formulas[k].idx.value_or(0));
-            if (!isSelected(position, k))
-                continue;
-            count(k);
-            covered = 0;
-            for (int n = 1; n <= kNumbers; ++n)
-                covered += tally.total[n] > 0 || taken[static_cast<std::size_t>(n)] ? 1 : 0;
-        }
-        for (int n = 1; n <= kNumbers; ++n)
-            if (tally.total[n] == 0)
-                taken[static_cast<std::size_t>(n)] = true;
+        for (std::size_t k : strikes.counted)
+            out.counted.push_back({p, position.formulas[k], calls[k].number});
     }
     return {std::move(out), {}};
 }

@@ -91,6 +91,10 @@ struct Prediction {
     std::vector<std::vector<int>> visits; // per position: the idx of each formula visited, in order
 };
 
+// The row of history (in period order) a calculation starts from: that of period, or the latest.
+// Refuses with kNoHistoryMessage or kUnknownPeriodMessage.
+Parsed<std::size_t> targetRow(std::span<const DrawRecord> history, std::optional<std::int32_t> period);
+
 // Runs the calculation. history is the stored history in period order and snapshot its columns;
 // only draws up to the target period are used. A formula that gives no number 1..15 at the
 // target period (no value, or a value mapping outside 1..15) strikes nothing and is not counted.

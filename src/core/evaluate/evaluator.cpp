@@ -91,6 +91,10 @@ FormulaResult Evaluator::evaluate(const Program& program, const FormulaTask& tas
     return finish(task);
 }
 
+void Evaluator::predictRows(const Program& program, const FormulaTask& task, int first, int last) {
+    predictNumbers(program, task.mapping, first, last, &task);
+}
+
 FormulaResult Evaluator::failed(const CompileError& error, const FormulaTask& task) {
     const auto periods = static_cast<std::size_t>(history_->periodCount());
     integerValues_ = false;

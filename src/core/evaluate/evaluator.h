@@ -63,6 +63,21 @@ public:
     // The result of a formula that does not compile: no values, every period wrong.
     FormulaResult failed(const CompileError& error, const FormulaTask& task);
 
+    // For callers that score windows of their own: the predictions of rows [first, last) and the
+    // marks they decide, read through predicted() and markOf() until the next evaluation (after
+    // failed(), no row predicts and every mark is wrong).
+    void predictRows(const Program& program, const FormulaTask& task, int first, int last);
+    // The number row predicts for the row after it; none without a value.
+    std::optional<std::int32_t> predicted(int row) const {
+        const auto r = kBatchRows + static_cast<std::size_t>(row);
+        return valid_[r] ? std::optional<std::int32_t>(numbers_[r]) : std::nullopt;
+    }
+    // The mark of row, decided by the prediction of row - 1 (row >= 1).
+    bool markOf(int row) const {
+        const auto bit = static_cast<std::size_t>(row - 1);
+        return (marks_[bit / 64] >> (bit % 64)) & 1;
+    }
+
 private:
     bool fitsIntegerSum(const ColumnSum& sum) const;
     // Values of the batches covering rows [first, last), and for each row the number its value

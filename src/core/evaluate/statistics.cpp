@@ -157,7 +157,7 @@ KESTREL_BATCH_KERNEL std::size_t addRunsInVectors(const int* starts, std::size_t
 Statistics scoreMarks(const MarkBits& marks, bool weighted) {
     Statistics s;
     const int n = marks.count();
-    s.total = weighted ? sumOfSquares(n) : n;
+    s.total = windowWeight(n, weighted);
     if (n == 0)
         return s;
     thread_local std::vector<int> scratch;
@@ -176,10 +176,16 @@ Statistics scoreMarks(const MarkBits& marks, bool weighted) {
     const bool lastIsRight = static_cast<int>((runs - 1) % 2) == right;
     s.score.lastRight = lastIsRight ? lastLength : 0;
     s.score.lastWrong = lastIsRight ? 0 : lastLength;
-    s.score.rate = s.total == 0
-                       ? 0.0f
-                       : static_cast<float>(static_cast<double>(s.rightSum) / static_cast<double>(s.total) * 100.0);
+    s.score.rate = rateOf(s.rightSum, s.total);
     return s;
+}
+
+std::int64_t windowWeight(int count, bool weighted) {
+    return weighted ? sumOfSquares(count) : count;
+}
+
+float rateOf(std::int64_t rightSum, std::int64_t total) {
+    return total == 0 ? 0.0f : static_cast<float>(static_cast<double>(rightSum) / static_cast<double>(total) * 100.0);
 }
 
 int lastRightRun(const MarkBits& marks) {

@@ -114,6 +114,12 @@ struct Statistics {
 // The full pass over the marks of a window, oldest first. An empty window scores rate 0.
 Statistics scoreMarks(const MarkBits& marks, bool weighted);
 
+// The weight of a window of count periods: count, or 1² + 2² + ... + count² when weighted.
+std::int64_t windowWeight(int count, bool weighted);
+// The correct rate in percent from the weights of the right periods and of the window, as
+// every score holds it; 0 for an empty window.
+float rateOf(std::int64_t rightSum, std::int64_t total);
+
 // The run-only pass: just the run of right periods that ends at the latest period.
 int lastRightRun(const MarkBits& marks);
 

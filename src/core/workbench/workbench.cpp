@@ -26,6 +26,7 @@ Workbench::~Workbench() {
     search_.cancel();
     evaluation_.cancel();
     past_.cancel();
+    backtest_.cancel();
     pool_.reset();
 }
 
@@ -36,11 +37,21 @@ void Workbench::open(const std::filesystem::path& dataDir) {
     past_.cancel();
     computingPast_ = false;
     pastPeriods_.reset();
+    cancelBacktest();
     store_.reset();
     store_.emplace(Store::open(dataDir));
     position_ = 1;
     ++bookVersion_;
     reloadList();
+}
+
+Workbench::Poster Workbench::toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const {
+    return [&slot, post = poster_, generation](std::function<void()> event) {
+        post([&slot, generation, event = std::move(event)] {
+            if (slot.isCurrent(generation))
+                event();
+        });
+    };
 }
 
 Store& Workbench::openStore() {

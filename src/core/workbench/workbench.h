@@ -8,6 +8,7 @@
 // Not thread-safe: one owning thread calls it. Long evaluations run on its worker pool and hand
 // their results back through the poster, to be applied on the owning thread.
 
+#include "core/analysis/backtest.h"
 #include "core/analysis/error_values.h"
 #include "core/analysis/past_periods.h"
 #include "core/analysis/prediction.h"
@@ -131,6 +132,19 @@ struct HistoryUpdateEvents {
     std::function<void(const HistoryUpdateOutcome&)> finished;
 };
 
+// How a backtest in the background ended: its results, or why there are none (refused, broke
+// off, or stale: the history or the formula book changed while it ran).
+struct BacktestOutcome {
+    std::shared_ptr<const Backtest> results;
+    std::optional<std::string> error;
+};
+
+// The callbacks of a backtest in the background; each runs on the owning thread.
+struct BacktestEvents {
+    std::function<void(std::size_t done, std::size_t total)> progress;
+    std::function<void(const BacktestOutcome&)> finished;
+};
+
 // How search results go into the book: kept beside the tables' formulas, or in place of every
 // formula of each table they name. The scheme paths select the formulas they add in the list
 // shown; the manual ones show the position of the last result, all selected.
@@ -221,6 +235,15 @@ public:
     // of its formulas. The tallies of each position are stored in ErrarrLei in turn (one
     // transaction each); the list and the formula tables are left as they are.
     Parsed<Prediction> predict(const PredictionRequest& request);
+
+    // ---- Walk-forward backtest (workbench_backtest.cpp) ----
+    // predict()'s calculation, its formulas taken alike, from each of the latest periods against
+    // the draw after it; nothing is written. startBacktest runs it on the pool (false: nothing
+    // started, without a store or while one runs); cancelBacktest drops it, no event follows.
+    Parsed<Backtest> backtestNow(const BacktestRequest& request);
+    bool startBacktest(const BacktestRequest& request, BacktestEvents events);
+    void cancelBacktest();
+    bool backtesting() const { return backtesting_; }
 
     // ---- Past-period list ----
     // The past-period list of the current list's selected formulas on the pool, over the history
@@ -356,6 +379,12 @@ private:
         std::function<std::function<void()>(const HistorySnapshot&, WorkerPool&, std::stop_token, const Poster&)>;
     // failed runs on the owning thread when the job throws instead of handing back its end.
     bool startSearchJob(SearchJob job, std::function<void(const std::string&)> failed);
+    // The formulas of positions 1..upto as the calculation counts them: the current position's
+    // list with its selection, every other position's table whole.
+    std::vector<PositionBook> predictionBook(int upto);
+    // Posts to the owning thread what a job of slot hands back, each event run only while the
+    // job of generation is still the slot's current one.
+    Poster toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const;
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
     // Asks for the update's next page, or ends it when it is over.
@@ -374,6 +403,8 @@ private:
     bool evaluating_ = false;
     JobSlot past_;
     bool computingPast_ = false;
+    JobSlot backtest_;
+    bool backtesting_ = false;
     std::shared_ptr<const PastPeriods> pastPeriods_;
     std::unique_ptr<HistoryUpdate> historyUpdate_;
     PageFetcher* historyFetcher_ = nullptr;

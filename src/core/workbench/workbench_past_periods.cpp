@@ -32,14 +32,7 @@ bool Workbench::startPastPeriods(PastPeriodEvents events) {
     auto shared = std::make_shared<const PastPeriodEvents>(std::move(events));
     const HistoryHandle history = snapshot();
     const int position = position_;
-    const Poster post = poster_;
-    const std::uint64_t generation = ticket.generation;
-    Poster toOwner = [this, post, generation](std::function<void()> event) {
-        post([this, generation, event = std::move(event)] {
-            if (past_.isCurrent(generation))
-                event();
-        });
-    };
+    const Poster toOwner = toOwnerWhileCurrent(past_, ticket.generation);
 
     pool_->post([this, formulas, compiled, selected, shared, history, position, toOwner, stop = ticket.stop] {
         PastOutcome outcome;

@@ -7,17 +7,23 @@
 
 namespace kestrel {
 
-Parsed<Prediction> Workbench::predict(const PredictionRequest& request) {
+std::vector<PositionBook> Workbench::predictionBook(int upto) {
     Store& store = openStore();
     // The selection flags belong to the list shown: the current position counts its selected
     // formulas, every other position all of its formulas.
     std::vector<PositionBook> book;
-    for (int p = 1; p <= std::clamp(request.upto, 1, kPositionCount); ++p) {
+    for (int p = 1; p <= std::clamp(upto, 1, kPositionCount); ++p) {
         if (p == position_)
             book.push_back({list_.formulas(), list_.flags().flags()});
         else
             book.push_back({loadFormulas(store.db(), p), {}});
     }
+    return book;
+}
+
+Parsed<Prediction> Workbench::predict(const PredictionRequest& request) {
+    const std::vector<PositionBook> book = predictionBook(request.upto);
+    Store& store = openStore();
     Parsed<Prediction> prediction =
         kestrel::predict(history(), snapshot(), book, request, statisticsOptions(settings_.current()), pool_.get());
     if (prediction) {

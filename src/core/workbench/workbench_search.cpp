@@ -36,15 +36,8 @@ bool Workbench::startSearchJob(SearchJob job, std::function<void(const std::stri
     const JobSlot::Ticket ticket = search_.begin();
     searching_ = true;
     HistoryHandle history = snapshot();
-    const Poster post = poster_;
-    const std::uint64_t generation = ticket.generation;
     // Events reach the owning thread only while the job is current: a workbench closing drops them.
-    Poster toOwner = [this, post, generation](std::function<void()> event) {
-        post([this, generation, event = std::move(event)] {
-            if (search_.isCurrent(generation))
-                event();
-        });
-    };
+    const Poster toOwner = toOwnerWhileCurrent(search_, ticket.generation);
     // The job is handed the pool itself: pool_ no longer points at it while it runs its last tasks
     // on closing.
     WorkerPool* pool = pool_.get();

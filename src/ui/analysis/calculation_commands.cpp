@@ -2,18 +2,16 @@
 
 #include "core/analysis/error_values.h"
 #include "core/workbench/workbench.h"
+#include "ui/analysis/calculation_variant.h"
 #include "ui/analysis/detail_list_window.h"
 #include "ui/analysis/error_value_window.h"
-#include "ui/analysis/sort_settings_window.h"
 #include "ui/main/command_panel.h"
 #include "ui/platform/workbook_export.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/wait_cursor.h"
 
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace kestrel::ui {
 namespace {
@@ -22,8 +20,9 @@ constexpr const char* kCalculateTitle = "计算公式";
 
 } // namespace
 
-CalculationCommands::CalculationCommands(Workbench& workbench, CommandPanel& panel, UrlOpener& opener, QWidget* window)
-    : QObject(window), workbench_(workbench), panel_(panel), opener_(opener), window_(window) {
+CalculationCommands::CalculationCommands(Workbench& workbench, CommandPanel& panel, CalculationVariant& variant,
+                                         UrlOpener& opener, QWidget* window)
+    : QObject(window), workbench_(workbench), variant_(variant), opener_(opener), window_(window) {
     setObjectName(QStringLiteral("CalculationCommands"));
     connect(panel.calculateButton(), &QPushButton::clicked, this, &CalculationCommands::calculate);
 }
@@ -31,45 +30,7 @@ CalculationCommands::CalculationCommands(Workbench& workbench, CommandPanel& pan
 void CalculationCommands::calculate() {
     if (!workbench_.isOpen())
         return;
-    std::optional<PredictionRequest> request = requestFromChoices();
-    if (!request)
-        return;
-    if (request->method == PredictionMethod::Selected) {
-        run(*request);
-        return;
-    }
-    if (!sortWindow_) {
-        sortWindow_ = new SortSettingsWindow(window_);
-        connect(sortWindow_, &QDialog::accepted, this, &CalculationCommands::sortSettingsAccepted);
-        connect(sortWindow_, &QDialog::rejected, this, [this] { pending_.reset(); });
-    }
-    pending_ = std::move(request);
-    sortWindow_->open();
-}
-
-std::optional<PredictionRequest> CalculationCommands::requestFromChoices() {
-    PredictionRequest request;
-    request.upto = workbench_.position();
-    request.method = panel_.bestMethodOption()->isChecked() ? PredictionMethod::BestWalk : PredictionMethod::Selected;
-    if (panel_.verifyOption()->isChecked()) {
-        const Parsed<std::int32_t> period = verificationPeriod(panel_.lastPeriodField()->text().toStdString());
-        if (!period) {
-            MessageBox::warning(window_, QString::fromUtf8(kVerifyTitle), toQString(period.error));
-            return std::nullopt;
-        }
-        request.period = *period;
-    }
-    return request;
-}
-
-void CalculationCommands::sortSettingsAccepted() {
-    if (!pending_)
-        return;
-    PredictionRequest request = std::move(*pending_);
-    pending_.reset();
-    request.keys = sortWindow_->keys();
-    request.keepQuota = sortWindow_->keepQuota();
-    run(request);
+    variant_.choose([this](const PredictionRequest& request) { run(request); });
 }
 
 void CalculationCommands::run(const PredictionRequest& request) {

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -18,21 +17,21 @@ class Workbench;
 
 namespace kestrel::ui {
 
+class CalculationVariant;
 class CommandPanel;
 class DetailListWindow;
 class ErrorValueWindow;
-class SortSettingsWindow;
 class UrlOpener;
 
 class CalculationCommands : public QObject {
     Q_OBJECT
 public:
-    // Connects the panel's command; owned by window, over which the other windows open. The
-    // exported workbooks are shown through opener.
-    CalculationCommands(Workbench& workbench, CommandPanel& panel, UrlOpener& opener, QWidget* window);
+    // Connects the panel's command, whose request variant reads; owned by window, over which the
+    // other windows open. The exported workbooks are shown through opener.
+    CalculationCommands(Workbench& workbench, CommandPanel& panel, CalculationVariant& variant, UrlOpener& opener,
+                        QWidget* window);
 
     // Null until first needed.
-    SortSettingsWindow* sortWindow() const { return sortWindow_; }
     ErrorValueWindow* errorValueWindow() const { return errorValues_; }
 
 signals:
@@ -41,9 +40,6 @@ signals:
 
 private:
     void calculate();
-    // The request the main window's choices make, or nothing after telling why not.
-    std::optional<PredictionRequest> requestFromChoices();
-    void sortSettingsAccepted();
     void run(const PredictionRequest& request);
     // ErrarrLei.xlsx of the error values shown; gongshi.xlsx of a detailed result list.
     void exportErrorValues();
@@ -51,13 +47,10 @@ private:
     void exportWith(QWidget* parent, const std::function<std::filesystem::path()>& write);
 
     Workbench& workbench_;
-    CommandPanel& panel_;
+    CalculationVariant& variant_;
     UrlOpener& opener_;
     QWidget* window_;
-    SortSettingsWindow* sortWindow_ = nullptr;
     ErrorValueWindow* errorValues_ = nullptr;
-    // The best-formula request waiting for the sort window's answer.
-    std::optional<PredictionRequest> pending_;
 };
 
 } // namespace kestrel::ui

@@ -46,10 +46,14 @@ QWidget* CommandPanel::makeCalculation() {
     selectedMethod_ = method.second;
 
     calculate_ = makeButton("Command23", QStringLiteral("计算公式(&C)"), box);
+    backtest_ = makeButton("cmdBacktest", QStringLiteral("历史回测"), box);
+    backtest_->setToolTip(
+        QStringLiteral("按上面选择的计算方法逐期验算最近若干期，与下期开奖号码对照，并与随机机会比较"));
 
     layout->addWidget(choice.frame, 0, 0);
     layout->addWidget(method.frame, 0, 1);
-    layout->addWidget(calculate_, 1, 0, 1, 2);
+    layout->addWidget(calculate_, 1, 0);
+    layout->addWidget(backtest_, 1, 1);
     return box;
 }
 

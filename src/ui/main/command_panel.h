@@ -33,6 +33,8 @@ public:
     QLineEdit* lastPeriodField() const { return lastPeriod_; }
     // Command23 "计算公式(&C)".
     QPushButton* calculateButton() const { return calculate_; }
+    // "历史回测": the walk-forward test of the calculation chosen here.
+    QPushButton* backtestButton() const { return backtest_; }
     // Check1: the history grid shows every formula's per-period results.
     QCheckBox* perPeriodCheck() const { return perPeriod_; }
     // Command12 "公式往期位置值结果列表".
@@ -60,6 +62,7 @@ private:
     QRadioButton* verify_ = nullptr;
     QLineEdit* lastPeriod_ = nullptr;
     QPushButton* calculate_ = nullptr;
+    QPushButton* backtest_ = nullptr;
     QCheckBox* perPeriod_ = nullptr;
     QScrollBar* pages_ = nullptr;
     QPushButton* pastList_ = nullptr;

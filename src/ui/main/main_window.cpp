@@ -1,9 +1,11 @@
 #include "ui/main/main_window.h"
 
 #include "core/evaluate/grid_pages.h"
+#include "ui/analysis/backtest_commands.h"
 #include "core/store/data_dir.h"
 #include "platform/qt_page_fetcher.h"
 #include "ui/analysis/calculation_commands.h"
+#include "ui/analysis/calculation_variant.h"
 #include "ui/filter/filter_commands.h"
 #include "ui/formula/formula_commands.h"
 #include "ui/formula/formula_list_commands.h"
@@ -191,8 +193,10 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     });
     connect(online, &OnlineHistoryCommands::statusMessage, this, showStatus);
 
-    auto* calculation = new CalculationCommands(workbench_, *commandPanel_, urlOpener, this);
+    auto* variant = new CalculationVariant(workbench_, *commandPanel_, this);
+    auto* calculation = new CalculationCommands(workbench_, *commandPanel_, *variant, urlOpener, this);
     connect(calculation, &CalculationCommands::statusMessage, this, showStatus);
+    new BacktestCommands(workbench_, *commandPanel_, *variant, this);
     auto* pastList = new PastListCommands(workbench_, *commandPanel_, *progress_, urlOpener, this);
     connect(pastList, &PastListCommands::statusMessage, this, showStatus);
 

@@ -6,11 +6,11 @@
 #include "ui/report/history_list_window.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/wait_cursor.h"
 
 #include <QProgressBar>
 #include <QPushButton>
-#include <limits>
 
 namespace kestrel::ui {
 namespace {
@@ -47,10 +47,7 @@ void PastListCommands::start() {
 }
 
 void PastListCommands::progressed(std::size_t done, std::size_t total) {
-    // The bar counts in int; a list beyond its range is scaled down.
-    const std::size_t scale = total / static_cast<std::size_t>(std::numeric_limits<int>::max()) + 1;
-    progress_.setRange(0, static_cast<int>(total / scale));
-    progress_.setValue(static_cast<int>(done / scale));
+    showProgress(progress_, done, total);
 }
 
 void PastListCommands::ended(const PastOutcome& outcome) {
