@@ -111,9 +111,13 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     // Bit i holds the mark of row i + 1.
     bits_.assign(marks_.span(), static_cast<std::size_t>(std::max(window.first - 1, 0)),
                  static_cast<std::size_t>(window.count));
-    if (task.statistics == StatisticsMode::Full)
+    if (task.statistics == StatisticsMode::Full) {
         r.statistics = scoreMarks(bits_, task.window.weighted);
-    else
+        if (window.count > 0) {
+            const auto source = static_cast<std::size_t>(window.first - 1); // predicts the window's first period
+            r.chance = chanceBaseline(numbers() + source, valid() + source, bits_, task.kill, task.window.weighted);
+        }
+    } else
         r.statistics.score.lastRight = lastRightRun(bits_);
     const auto last = static_cast<std::size_t>(periods - 1);
     if (valid()[last])

@@ -4,6 +4,7 @@
 
 #include "core/evaluate/aligned_buffer.h"
 #include "core/evaluate/batch_program.h"
+#include "core/evaluate/chance_baseline.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/number_rules.h"
 #include "core/evaluate/statistics.h"
@@ -42,6 +43,7 @@ struct PeriodResults {
 struct FormulaResult {
     std::optional<CompileError> error;
     Statistics statistics;
+    ChanceBaseline chance; // with full statistics only
     // The number predicted for the period after the latest; none without a usable value.
     std::optional<std::int32_t> nextNumber;
     PeriodResults periods;
