@@ -4,6 +4,7 @@
 #include "support/history_builder.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,11 @@ namespace kestrel {
 namespace {
 
 TEST(ChanceBaseline, HandComputedWindows) {
-    // Four periods; a prediction is its number, or none (valid 0). Weights 1, 4, 9, 16 (total 30).
+    // Four periods, 1 where the period's number is drawable (1..15) and where it was right.
+    // Weights 1, 4, 9, 16 (total 30).
     const struct {
-        std::vector<std::int32_t> numbers;
-        std::vector<std::uint8_t> valid;
-        std::vector<std::uint8_t> marks; // 1 right, 0 wrong
+        std::vector<std::uint8_t> drawable;
+        std::vector<std::uint8_t> marks;
         bool kill;
         bool weighted;
         double rate;
@@ -23,26 +24,57 @@ TEST(ChanceBaseline, HandComputedWindows) {
         int rights;
     } cases[] = {
         // Every number drawable: 14/15 and 1/15 whatever the weights.
-        {{3, 9, 1, 15}, {1, 1, 1, 1}, {1, 1, 0, 1}, true, false, 100 * 14.0 / 15, 4, 3},
-        {{3, 9, 1, 15}, {1, 1, 1, 1}, {1, 1, 0, 1}, true, true, 100 * 14.0 / 15, 4, 3},
-        {{3, 9, 1, 15}, {1, 1, 1, 1}, {0, 1, 0, 0}, false, true, 100 * 1.0 / 15, 4, 1},
-        // 0 and 20 are never drawn (a kill is sure to be right), the last period has no number
-        // (sure to be wrong): (14/15 + 1 + 1 + 0) / 4, and weighted (14/15 + 4 + 9) / 30.
-        {{3, 0, 20, 5}, {1, 1, 1, 0}, {0, 1, 1, 0}, true, false, 100 * (14.0 / 15 + 2) / 4, 1, 0},
-        {{3, 0, 20, 5}, {1, 1, 1, 0}, {1, 1, 1, 0}, true, true, 100 * (14.0 / 15 + 13) / 30, 1, 1},
-        // A keep only has a chance where the number is drawable: (1/15 + 1/15) / 4, weighted
+        {{1, 1, 1, 1}, {1, 1, 0, 1}, true, false, 100 * 14.0 / 15, 4, 3},
+        {{1, 1, 1, 1}, {1, 1, 0, 1}, true, true, 100 * 14.0 / 15, 4, 3},
+        {{1, 1, 1, 1}, {0, 1, 0, 0}, false, true, 100 * 1.0 / 15, 4, 1},
+        // Numbers 3, 0, 20 and none: 0 and 20 are never drawn (the kill is right, sure), without a
+        // number the period is wrong: (14/15 + 1 + 1 + 0) / 4, weighted (14/15 + 4 + 9) / 30.
+        {{1, 0, 0, 0}, {0, 1, 1, 0}, true, false, 100 * (14.0 / 15 + 2) / 4, 1, 0},
+        {{1, 0, 0, 0}, {1, 1, 1, 0}, true, true, 100 * (14.0 / 15 + 13) / 30, 1, 1},
+        // A keep of 3, 0, 7 and none only has a chance where drawable: (1/15 + 1/15) / 4, weighted
         // (1/15 + 9/15) / 30.
-        {{3, 0, 7, 5}, {1, 1, 1, 0}, {0, 0, 1, 0}, false, false, 100 * (2.0 / 15) / 4, 2, 1},
-        {{3, 0, 7, 5}, {1, 1, 1, 0}, {0, 0, 1, 0}, false, true, 100 * (10.0 / 15) / 30, 2, 1},
-        {{}, {}, {}, true, true, 0, 0, 0},
+        {{1, 0, 1, 0}, {0, 0, 1, 0}, false, false, 100 * (2.0 / 15) / 4, 2, 1},
+        {{1, 0, 1, 0}, {0, 0, 1, 0}, false, true, 100 * (10.0 / 15) / 30, 2, 1},
+        {{}, {}, true, true, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const ChanceBaseline b =
-            chanceBaseline(c.numbers.data(), c.valid.data(), MarkBits(c.marks), c.kill, c.weighted);
+        const ChanceBaseline b = chanceBaseline(MarkBits(c.drawable), MarkBits(c.marks), c.kill, c.weighted);
         EXPECT_NEAR(b.rate, c.rate, 1e-12) << c.rate << " " << c.kill << " " << c.weighted;
         EXPECT_EQ(b.trials, c.trials) << c.rate;
         EXPECT_EQ(b.rights, c.rights) << c.rate;
         EXPECT_DOUBLE_EQ(b.chance, c.kill ? 14.0 / 15 : 1.0 / 15);
+    }
+}
+
+TEST(ChanceBaseline, LongWindowsAgainstAPlainSum) {
+    // Whole words of drawable periods, words with gaps, a tail: summed period by period here.
+    std::mt19937 rng(8);
+    for (const int periods : {64, 200, 1000, 3001}) {
+        std::vector<std::uint8_t> drawable(static_cast<std::size_t>(periods));
+        std::vector<std::uint8_t> marks(drawable.size());
+        for (std::size_t j = 0; j < drawable.size(); ++j) {
+            drawable[j] = j < 130 || rng() % 3 != 0; // the first words whole
+            marks[j] = rng() % 2;
+        }
+        for (const bool kill : {true, false}) {
+            for (const bool weighted : {true, false}) {
+                double expected = 0;
+                double total = 0;
+                int rights = 0;
+                for (std::size_t j = 0; j < drawable.size(); ++j) {
+                    const double w = weighted ? (j + 1.0) * (j + 1.0) : 1.0;
+                    total += w;
+                    if (drawable[j])
+                        expected += w * (kill ? 14.0 / 15 : 1.0 / 15);
+                    else if (kill && marks[j])
+                        expected += w;
+                    rights += drawable[j] & marks[j];
+                }
+                const ChanceBaseline b = chanceBaseline(MarkBits(drawable), MarkBits(marks), kill, weighted);
+                EXPECT_NEAR(b.rate, 100 * expected / total, 1e-9) << periods << " " << kill << " " << weighted;
+                EXPECT_EQ(b.rights, rights);
+            }
+        }
     }
 }
 
@@ -62,6 +94,7 @@ TEST(ChanceBaseline, TheEvaluatorGivesEachFormulaItsBaseline) {
     const HistoryHandle history = HistorySnapshot::build(test::HistoryBuilder().addRandom(400, 3).records());
     FormulaTask task;
     task.window = {300, false, true};
+    task.chance = true;
     Evaluator evaluator(history);
     const auto evaluate = [&](const char* text, bool kill) {
         task.kill = kill;
@@ -94,6 +127,9 @@ TEST(ChanceBaseline, TheEvaluatorGivesEachFormulaItsBaseline) {
     EXPECT_EQ(none.chance.rate, 0);
     EXPECT_EQ(none.chance.trials, 0);
     EXPECT_EQ(none.statistics.rightSum, 0);
+
+    task.chance = false; // only the formula list asks for it
+    EXPECT_EQ(evaluate("L1A-L1A-5", true).chance, ChanceBaseline{});
 }
 
 } // namespace

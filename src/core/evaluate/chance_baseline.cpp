@@ -4,72 +4,105 @@
 #include "core/evaluate/kernel_targets.h"
 #include "core/evaluate/number_rules.h"
 
+#include <array>
 #include <bit>
 #include <cstdio>
 
 namespace kestrel {
 namespace {
 
-struct PredictionCounts {
-    int drawable = 0;   // a number 1..15
-    int undrawable = 0; // a number, but one never drawn
+// The places t (0..63) of the set bits of a byte of a word, by the byte's place in the word and
+// its value: the sum of t and of t^2.
+struct ByteSums {
+    std::uint32_t squares = 0;
+    std::uint32_t places = 0;
 };
 
-bool isDrawable(std::int32_t number) {
-    return static_cast<std::uint32_t>(number) - 1u < static_cast<std::uint32_t>(kNumbersPerDraw);
-}
+using ByteSumTable = std::array<std::array<ByteSums, 256>, 8>;
 
-// One branch-free pass the compiler vectorises: most formulas predict a drawable number in every
-// period, and then the counts alone give the baseline.
-KESTREL_BATCH_KERNEL PredictionCounts countPredictions(const std::int32_t* numbers, const std::uint8_t* valid,
-                                                       std::size_t count) {
-    int drawable = 0;
-    int undrawable = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int predicts = valid[i] != 0;
-        const int in = isDrawable(numbers[i]);
-        drawable += predicts & in;
-        undrawable += predicts & (in ^ 1);
+constexpr ByteSumTable kByteSums = [] {
+    ByteSumTable sums{};
+    for (std::uint32_t byte = 0; byte < 8; ++byte)
+        for (std::uint32_t value = 0; value < 256; ++value)
+            for (std::uint32_t bit = 0; bit < 8; ++bit)
+                if (value & (1u << bit)) {
+                    const std::uint32_t t = 8 * byte + bit;
+                    sums[byte][value].places += t;
+                    sums[byte][value].squares += t * t;
+                }
+    return sums;
+}();
+
+// The sum of the squares of the places in the window (1-based) of the set bits of words, less
+// those of except where given (bits past the window are clear). A word at window place q = 64 w + 1
+// adds sum (q + t)^2 = c q^2 + 2 q sum t + sum t^2 over its set bits t.
+KESTREL_BATCH_KERNEL std::int64_t squaresOf(const std::uint64_t* words, const std::uint64_t* except,
+                                            std::size_t count) {
+    std::int64_t weight = 0;
+    for (std::size_t w = 0; w < count; ++w) {
+        const std::uint64_t word = except ? words[w] & ~except[w] : words[w];
+        std::int64_t places = 0;
+        std::int64_t squares = 0;
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            const ByteSums& s = kByteSums[byte][(word >> (8 * byte)) & 0xFF];
+            places += s.places;
+            squares += s.squares;
+        }
+        const auto q = static_cast<std::int64_t>(64 * w + 1);
+        weight += std::popcount(word) * q * q + 2 * q * places + squares;
     }
-    return {drawable, undrawable};
+    return weight;
 }
 
-int countRights(const MarkBits& marks) {
-    int rights = 0;
-    for (std::uint64_t word : marks.words()) // bits past the count are zero
-        rights += std::popcount(word);
-    return rights;
+struct BitCounts {
+    int drawable = 0;
+    int rightDrawable = 0;
+    int rightElsewhere = 0; // right without a drawable number: a kill sure to be right
+};
+
+// With the processor's own popcount in the clones that have one.
+KESTREL_BATCH_KERNEL BitCounts countBits(const std::uint64_t* drawable, const std::uint64_t* marks, std::size_t words) {
+    BitCounts counts;
+    for (std::size_t w = 0; w < words; ++w) {
+        counts.drawable += std::popcount(drawable[w]);
+        counts.rightDrawable += std::popcount(drawable[w] & marks[w]);
+        counts.rightElsewhere += std::popcount(marks[w] & ~drawable[w]);
+    }
+    return counts;
 }
 
 } // namespace
 
-ChanceBaseline chanceBaseline(const std::int32_t* numbers, const std::uint8_t* valid, const MarkBits& marks, bool kill,
-                              bool weighted) {
+ChanceBaseline chanceBaseline(const MarkBits& drawable, const MarkBits& marks, bool kill, bool weighted) {
     ChanceBaseline b;
     b.chance = kill ? 1.0 - 1.0 / kNumbersPerDraw : 1.0 / kNumbersPerDraw;
     const int count = marks.count();
     if (count == 0)
         return b;
-    const PredictionCounts counts = countPredictions(numbers, valid, static_cast<std::size_t>(count));
+    const std::span<const std::uint64_t> can = drawable.words();
+    const std::span<const std::uint64_t> right = marks.words();
+    const BitCounts counts = countBits(can.data(), right.data(), can.size());
     b.trials = counts.drawable;
-    // A kill's undrawable periods are all right, a keep's all wrong; periods without a number are
-    // wrong in either sense.
-    b.rights = countRights(marks) - (kill ? counts.undrawable : 0);
-    if (counts.drawable == count) {
+    b.rights = counts.rightDrawable;
+    // Most formulas name a drawable number in every period: the plain chance.
+    if (b.trials == count) {
         b.rate = 100 * b.chance;
         return b;
     }
-    double drawableWeight = 0;
-    double undrawableWeight = 0;
-    double total = 0;
-    for (int j = 0; j < count; ++j) {
-        const double w = weighted ? (j + 1.0) * (j + 1.0) : 1.0;
-        total += w;
-        if (valid[j] != 0)
-            (isDrawable(numbers[j]) ? drawableWeight : undrawableWeight) += w;
+    // A kill right where no drawable number was named was sure to be right; a keep never is.
+    const double sure = kill ? counts.rightElsewhere : 0;
+    if (!weighted) {
+        b.rate = 100 * (b.chance * b.trials + sure) / count;
+        return b;
     }
-    const double expected = b.chance * drawableWeight + (kill ? undrawableWeight : 0);
-    b.rate = 100 * expected / total;
+    const auto total = static_cast<double>(sumOfSquares(count));
+    const auto drawableWeight = static_cast<double>(squaresOf(can.data(), nullptr, can.size()));
+    double sureWeight = 0;
+    if (kill && counts.drawable + counts.rightElsewhere == count)
+        sureWeight = total - drawableWeight; // every period named a number
+    else if (kill)
+        sureWeight = static_cast<double>(squaresOf(right.data(), can.data(), can.size()));
+    b.rate = 100 * (b.chance * drawableWeight + sureWeight) / total;
     return b;
 }
 

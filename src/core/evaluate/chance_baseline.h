@@ -23,11 +23,10 @@ struct ChanceBaseline {
     bool operator==(const ChanceBaseline&) const = default;
 };
 
-// The baseline of a window: numbers and valid hold the predictions of the rows before its periods
-// (the one predicting the oldest period first), marks the window's marks. The drawn numbers are
-// 1..15, so a kill naming a number never drawn is always right and a keep naming one always wrong.
-ChanceBaseline chanceBaseline(const std::int32_t* numbers, const std::uint8_t* valid, const MarkBits& marks, bool kill,
-                              bool weighted);
+// The baseline of a window from its marks and the periods whose number is drawable (both
+// oldest first). The drawn numbers are 1..15, so a kill right in a period without a drawable
+// number named one never drawn (sure to be right), and a keep is never right there.
+ChanceBaseline chanceBaseline(const MarkBits& drawable, const MarkBits& marks, bool kill, bool weighted);
 
 // Rate less baseline, in percentage points.
 double liftOver(const ChanceBaseline& baseline, float rate);
