@@ -71,6 +71,12 @@ void BM_EngineTwoThreads(benchmark::State& state) {
 void BM_EngineMixedTwoThreads(benchmark::State& state) {
     runEngine(state, Shape::Mixed, 1000, fullTask(), 2);
 }
+// BM_Engine with the chance baselines the formula list shows beside the rates.
+void BM_EngineChance(benchmark::State& state) {
+    FormulaTask task = fullTask();
+    task.chance = true;
+    runEngine(state, Shape::Summed, 1000, task);
+}
 // With the settings a new user has (the latest 300 periods): only those periods and the one
 // before them are evaluated, so the cost hardly grows with the history; items still count R.
 void BM_EngineDefaultWindow(benchmark::State& state) {
@@ -172,6 +178,7 @@ void BM_Compile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Engine)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineChance)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineTenThousand)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineMixed)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineTwoThreads)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -27,8 +27,11 @@ const std::vector<Command>& commands() {
          "以CSV输出一行公式的存储式、生杀、类别和字符检查结果（--import按读取文本的规则）", runFormulaParse},
         {"values", "[--position P] [--keep] EXPR", "以CSV输出一个公式在每一期的值、上期值、预测号码和对错", runValues},
         {"steps", "--position P --idx I", "以CSV输出一条公式在每一期的计算式（代入当期各列的值）和计算值", runSteps},
-        {"eval", "--position P [--window N] [--exclude-current|--include-current] [--weighted|--unweighted]",
-         "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置）", runEval},
+        {"eval",
+         "--position P [--window N] [--exclude-current|--include-current] [--weighted|--unweighted] [--baseline]",
+         "验算一类公式并保存统计，以CSV输出计算值、正确率和连对连错（选项默认取保存的设置；--baseline "
+         "加上随机水平、提升和单侧二项检验的p值三列）",
+         runEval},
         {"predict", kPredictUsage,
          "计算下期（或第Q期的下一期）各位置每个号码的杀留Err值，以CSV按排序输出保留/滤杀和计算结果", runPredict},
         {"backtest", std::string(kPredictUsage) + " [--last M]",
@@ -43,9 +46,12 @@ const std::vector<Command>& commands() {
          "以CSV输出历史开奖列表：每期该位开奖号在上一期该类全部公式排序中的名次、Err值和位次（第2期起）", runPast},
         {"search",
          "--position P (--kill|--keep) [--operands N] [--constant C | --random-constant] [--bounds B0,...,B9] "
-         "[--count N] [--max-candidates M] [--seed S] [--threads T] [--form prefix|suffix] [--append|--replace]",
+         "[--count N] [--max-candidates M] [--seed S] [--threads T] [--form prefix|suffix] [--append|--replace] "
+         "[--holdout H] [--chance] [--shuffle S]",
          "随机搜索一类公式，以CSV输出合格公式及其正确率和连对连错（界限和运算元数默认取保存的参数；--append "
-         "追加到公式库，--replace 先删除该类原有公式）",
+         "追加到公式库，--replace 先删除该类原有公式；--holdout 保留最近H期验证，多一列 holdout_rate；--chance "
+         "最后多一行 chance_best：同样多个随机公式中最好正确率的中位数；--shuffle 在按S打乱次序的历史上搜索"
+         "同样多的候选公式，不写入数据库）",
          runSearch},
         {"optimise",
          "--position P (--kill|--keep) --samples N [--operands N] [--constant C | --random-constant] "

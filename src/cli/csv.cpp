@@ -18,8 +18,18 @@ std::string csvEscape(std::string_view text) {
 }
 
 std::string fixedRate(float rate) {
+    return fixedPercent(static_cast<double>(rate));
+}
+
+std::string fixedPercent(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(rate));
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+std::string probabilityText(double p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", p);
     return text;
 }
 

@@ -32,5 +32,9 @@ std::string csvEscape(std::string_view text);
 
 // A correct rate as every verb prints it: four decimals ("93.3333").
 std::string fixedRate(float rate);
+// Any percentage the same way ("93.3333", "-1.2500").
+std::string fixedPercent(double value);
+// A probability with six significant digits ("0.152301", "3.1e-07").
+std::string probabilityText(double p);
 
 } // namespace kestrel::cli

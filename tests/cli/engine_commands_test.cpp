@@ -124,6 +124,19 @@ TEST_F(EngineCommands, EvalWritesStatisticsBack) {
               "idx,value,rate,right,total,max_wrong,max_right,last_wrong,last_right\n");
 }
 
+TEST_F(EngineCommands, EvalWithBaselineAddsChanceLiftAndPValue) {
+    importCountingHistory();
+    ASSERT_EQ(run({"formula", "add", "--position", "1", "第一码=下期杀第一"}).exitCode, 0);          // right 4 of 4
+    ASSERT_EQ(run({"formula", "add", "--position", "1", "第一码+1=下期杀第一"}).exitCode, 0);        // right 0 of 4
+    ASSERT_EQ(run({"formula", "add", "--position", "1", "第一码-第一码-5=下期杀第一"}).exitCode, 0); // -5: sure
+    // Chance 14/15 a period; four right by chance: (14/15)^4; the sure kill has no trial at all.
+    EXPECT_EQ(run({"eval", "--position", "1", "--baseline"}).out,
+              "idx,value,rate,right,total,max_wrong,max_right,last_wrong,last_right,baseline,lift,p_value\n"
+              "1,5,100.0000,30,30,0,4,0,4,93.3333,6.6667,0.758835\n"
+              "2,6,0.0000,0,30,4,0,4,0,93.3333,-93.3333,1\n"
+              "3,-5,100.0000,30,30,0,4,0,4,100.0000,0.0000,1\n");
+}
+
 TEST_F(EngineCommands, EvalDefaultsComeFromTheStoredSettings) {
     importCountingHistory();
     ASSERT_EQ(run({"formula", "add", "--position", "1", "第一码=下期杀第一"}).exitCode, 0);

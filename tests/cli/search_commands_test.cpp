@@ -18,6 +18,11 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
+std::vector<std::string> withThreads(std::vector<std::string> args, const char* threads) {
+    args.insert(args.end(), {"--threads", threads});
+    return args;
+}
+
 class SearchCommands : public CliTest {
 protected:
     void SetUp() override {
@@ -28,10 +33,7 @@ protected:
 TEST_F(SearchCommands, SearchPrintsTheAcceptedFormulasThenTheTestedCount) {
     const std::vector<std::string> args = {"search", "--position", "1", "--kill", "--bounds",
                                            kLenient, "--count",    "4", "--seed", "7"};
-    std::vector<std::string> one = args, two = args;
-    one.insert(one.end(), {"--threads", "1"});
-    two.insert(two.end(), {"--threads", "2"});
-    const CliResult r = run(one);
+    const CliResult r = run(withThreads(args, "1"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> out = lines(r.out);
     ASSERT_EQ(out.size(), 6u) << r.out;
@@ -40,7 +42,51 @@ TEST_F(SearchCommands, SearchPrintsTheAcceptedFormulasThenTheTestedCount) {
     for (std::size_t i = 1; i <= 4; ++i)
         EXPECT_TRUE(std::regex_match(out[i], row)) << out[i];
     EXPECT_TRUE(std::regex_match(out.back(), std::regex("tested,\\d+"))) << out.back();
-    EXPECT_EQ(run(two).out, r.out) << "a seeded search finds the same on any number of threads";
+    EXPECT_EQ(run(withThreads(args, "2")).out, r.out) << "a seeded search finds the same on any number of threads";
+}
+
+TEST_F(SearchCommands, AHoldOutAddsTheVerificationRateAndIsTheSameOnAnyThreadCount) {
+    const std::vector<std::string> args = {"search",  "--position", "1",      "--kill", "--bounds",  kLenient,
+                                           "--count", "5",          "--seed", "7",      "--holdout", "50"};
+    const CliResult r = run(withThreads(args, "1"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 7u) << r.out;
+    EXPECT_EQ(out.front(), "gongshiCN,gongshi,rate,max_wrong,max_right,last_wrong,last_right,holdout_rate");
+    const std::regex row("\\[第一杀\\][^,]+,[^,]+,9\\d\\.\\d{4}(,\\d+){4},\\d+\\.\\d{4}");
+    for (std::size_t i = 1; i <= 5; ++i)
+        EXPECT_TRUE(std::regex_match(out[i], row)) << out[i];
+    EXPECT_EQ(run(withThreads(args, "2")).out, r.out);
+
+    const CliResult tooMany =
+        run({"search", "--position", "1", "--kill", "--max-candidates", "10", "--holdout", "399"});
+    EXPECT_NE(tooMany.exitCode, 0);
+    EXPECT_NE(tooMany.err.find("--holdout 太大：历史只有 400 期，最多保留 398 期验证"), std::string::npos)
+        << tooMany.err;
+}
+
+TEST_F(SearchCommands, TheBarOfChanceAndASearchOnTheShuffledHistory) {
+    const std::vector<std::string> args = {"search", "--position",       "1",    "--kill", "--bounds",
+                                           kLenient, "--max-candidates", "3000", "--seed", "5"};
+    std::vector<std::string> chance = args;
+    chance.push_back("--chance");
+    const CliResult plain = run(args);
+    const CliResult withBar = run(chance);
+    ASSERT_EQ(withBar.exitCode, 0) << withBar.err;
+    EXPECT_EQ(withBar.out.substr(0, plain.out.size()), plain.out) << "one line more, at the end";
+    const std::vector<std::string> out = lines(withBar.out);
+    EXPECT_TRUE(std::regex_match(out.back(), std::regex("chance_best,9\\d\\.\\d{4}"))) << out.back();
+
+    const std::string history = run({"history", "export"}).out;
+    std::vector<std::string> shuffled = args;
+    shuffled.insert(shuffled.end(), {"--shuffle", "9"});
+    const CliResult once = run(shuffled);
+    ASSERT_EQ(once.exitCode, 0) << once.err;
+    EXPECT_NE(once.out, plain.out);
+    EXPECT_TRUE(once.out.ends_with("\ntested,3000\n"));
+    EXPECT_EQ(run(shuffled).out, once.out) << "the seed decides the order";
+    EXPECT_EQ(run({"history", "export"}).out, history) << "nothing stored changes";
+    EXPECT_EQ(run({"search", "--position", "1", "--kill", "--count", "3", "--shuffle", "9"}).exitCode, 2);
 }
 
 TEST_F(SearchCommands, ACandidateCountEndsTheSearchExactly) {

@@ -54,8 +54,8 @@ TEST(BacktestSummary, RatesChancesAndPValuesOfHandCountedPeriods) {
     EXPECT_EQ(liftText(kill.lift()), "+35.56");
     EXPECT_EQ(liftText(-0.00001), "+0.00");
     EXPECT_EQ(liftText(-0.0123), "-1.23");
-    EXPECT_EQ(pValueText(kill.pValue), "0.104");
-    EXPECT_EQ(pValueText(1.5e-7), "1.5e-07");
+    EXPECT_EQ(pValueFigure(kill.pValue), "0.104");
+    EXPECT_EQ(pValueFigure(1.5e-7), "1.5e-07");
 }
 
 TEST(BacktestSummary, RollingRatesCoverTheLatestPeriodsOnly) {

@@ -63,6 +63,22 @@ TEST(SearchParameters, OperandCountsAndSchemeCountsRoundTrip) {
     EXPECT_EQ(store.read(kSettingsApplication, "SSSZ", "12"), "7");
 }
 
+TEST(SearchParameters, TheHoldOutIsKeptBesideTheSchemeCounts) {
+    MemorySettingsStore store;
+    SearchParameters parameters(store);
+    EXPECT_FALSE(parameters.holdout().enabled) << "off when nothing is stored";
+    EXPECT_EQ(parameters.holdout().periods, kDefaultHoldout);
+    EXPECT_EQ(parameters.holdout().holdout(), 0);
+    parameters.saveHoldout({true, 120});
+    EXPECT_EQ(store.read(kSettingsApplication, "SSSZ", "holdout"), "1");
+    EXPECT_EQ(store.read(kSettingsApplication, "SSSZ", "holdoutPeriods"), "120");
+    EXPECT_EQ(parameters.holdout().holdout(), 120);
+    for (const char* unreadable : {"abc", "0", "-3", "99999"}) {
+        store.write(kSettingsApplication, "SSSZ", "holdoutPeriods", unreadable);
+        EXPECT_EQ(parameters.holdout().periods, kDefaultHoldout) << unreadable;
+    }
+}
+
 TEST(SearchParameters, LeadingNumbers) {
     const struct {
         const char* text;

@@ -1,3 +1,4 @@
+#include "core/evaluate/evaluator.h"
 #include "core/search/formula_search.h"
 #include "support/history_builder.h"
 
@@ -135,6 +136,83 @@ TEST_F(SearchRun, AStoppedSearchGoesOnWhereItStopped) {
     joined.insert(joined.end(), rest.results.begin(), rest.results.end());
     EXPECT_TRUE(sameResults(joined, whole.results));
     EXPECT_EQ(rest.outcome.tested, whole.outcome.tested);
+}
+
+TEST_F(SearchRun, AHoldOutIsReproducibleOnAnyThreadCount) {
+    SearchSpec held = spec();
+    held.holdout = 60;
+    const SearchLimits limits{0, 40, std::nullopt};
+    const Collected single = run(held, limits, one);
+    const Collected pair = run(held, limits, two);
+    ASSERT_EQ(single.results.size(), 40u);
+    EXPECT_TRUE(sameResults(single.results, pair.results));
+    EXPECT_EQ(single.outcome.tested, pair.outcome.tested);
+    for (std::size_t i = 0; i < single.results.size(); ++i) {
+        ASSERT_TRUE(single.results[i].holdoutRate);
+        EXPECT_EQ(single.results[i].holdoutRate, pair.results[i].holdoutRate) << i;
+    }
+    EXPECT_FALSE(run(spec(), limits, two).results.front().holdoutRate) << "no hold-out, no second score";
+}
+
+TEST_F(SearchRun, AHoldOutAcceptsOnTheEarlierPeriodsAndScoresTheLatest) {
+    constexpr int kHeld = 60;
+    SearchSpec held = spec();
+    held.holdout = kHeld;
+    const Collected c = run(held, {0, std::nullopt, 1500}, two);
+
+    // Accepted as a search of the history without its latest 60 periods accepts.
+    const std::vector<DrawRecord> draws = test::HistoryBuilder().addRandom(600, 5).records();
+    const HistoryHandle earlier = HistorySnapshot::build(std::span(draws).first(draws.size() - kHeld));
+    CandidateScorer scorer(*earlier, held.category, held.statistics);
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t k = 0; k < 1500; ++k)
+        if (withinBounds(scorer.score(makeCandidate(held.shape, held.seed, k)), held.bounds))
+            expected.push_back(k);
+    ASSERT_EQ(c.results.size(), expected.size());
+    ASSERT_GT(expected.size(), 50u);
+
+    // Scored on the latest 60 as the evaluator rates a window of those periods, weighted alike.
+    FormulaTask task;
+    task.position = held.category.position;
+    task.kill = held.category.kill;
+    task.window = {kHeld - 1, false, true}; // N + 1 periods
+    Evaluator evaluator(history);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Candidate candidate = makeCandidate(held.shape, held.seed, expected[i]);
+        EXPECT_EQ(c.results[i].gongshi, codeText(candidate));
+        const FormulaResult plain = evaluator.evaluate(compileExpression(codeText(candidate)).program, task);
+        ASSERT_TRUE(c.results[i].holdoutRate);
+        EXPECT_EQ(*c.results[i].holdoutRate, plain.statistics.score.rate) << codeText(candidate);
+    }
+}
+
+TEST(SearchWindows, AHoldOutMovesTheWindowBack) {
+    const StatisticsOptions options{300, false, true};
+    const struct {
+        int periods;
+        int holdout;
+        Window search;
+        Window held;
+    } cases[] = {
+        {1000, 0, {699, 301}, {1000, 0}},
+        {1000, 50, {649, 301}, {950, 50}},
+        {400, 50, {49, 301}, {350, 50}},
+        {300, 50, {1, 249}, {250, 50}}, // the window reaches back to period 2
+        {52, 50, {1, 1}, {2, 50}},
+        {51, 50, {0, 0}, {1, 50}}, // nothing left to accept on; the oldest period
+                                   // never counts
+        {1, 50, {0, 0}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        const ScoringWindow search = searchWindow(c.periods, options, c.holdout);
+        const ScoringWindow held = holdoutWindow(c.periods, options, c.holdout);
+        EXPECT_EQ(search.window.first, c.search.first) << c.periods << " " << c.holdout;
+        EXPECT_EQ(search.window.count, c.search.count) << c.periods << " " << c.holdout;
+        EXPECT_EQ(held.window.first, c.held.first) << c.periods << " " << c.holdout;
+        EXPECT_EQ(held.window.count, c.held.count) << c.periods << " " << c.holdout;
+    }
+    EXPECT_EQ(largestHoldout(52), 50);
+    EXPECT_EQ(largestHoldout(1), 0);
 }
 
 TEST(SchemeTargets, HoldAndAddModes) {

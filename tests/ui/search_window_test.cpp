@@ -10,10 +10,11 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTreeWidget>
 
 namespace kestrel::ui::test {
 namespace {
@@ -36,8 +37,12 @@ protected:
         return reopen();
     }
     SearchWindow& reopen() {
-        if (search)
+        if (search) {
             search->close();
+            // The closed window goes now, as it would once the event loop ran: the command then
+            // makes a new one.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         click("Command22");
         search = window->findChild<SearchCommands*>()->searchWindow();
         EXPECT_NE(search, nullptr);
@@ -65,8 +70,8 @@ protected:
     }
     QStringList listed() {
         QStringList texts;
-        for (int row = 0; row < search->resultList()->count(); ++row)
-            texts << search->resultList()->item(row)->text();
+        for (int row = 0; row < search->resultList()->topLevelItemCount(); ++row)
+            texts << search->resultList()->topLevelItem(row)->text(SearchWindow::FormulaColumn);
         return texts;
     }
 
@@ -198,13 +203,89 @@ TEST_F(SearchWindowTest, ControlsAreLockedWhileARunRuns) {
     EXPECT_FALSE(search->schemeStartButton()->isEnabled());
     EXPECT_TRUE(search->pauseButton()->isEnabled());
     QDeadlineTimer deadline(10'000);
-    while (search->resultList()->count() == 0 && !deadline.hasExpired())
+    while (search->resultList()->topLevelItemCount() == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GT(search->testedLabel()->text().toLongLong(), 0) << "reports arrive while it runs";
     search->pauseButton()->click();
     finishRun();
     EXPECT_TRUE(search->boundField(0)->isEnabled());
     EXPECT_TRUE(search->startButton()->isEnabled());
+}
+
+TEST_F(SearchWindowTest, AHoldOutIsKeptAndScoresTheFoundFormulasInASecondColumn) {
+    openSearch();
+    EXPECT_FALSE(search->holdoutCheck()->isChecked()) << "off when nothing is stored";
+    EXPECT_EQ(search->holdoutField()->value(), 50);
+    EXPECT_TRUE(search->resultList()->isColumnHidden(SearchWindow::HoldoutColumn));
+    search->holdoutCheck()->setChecked(true);
+    search->holdoutField()->setValue(30);
+    reopen(); // saved at once
+    EXPECT_TRUE(search->holdoutCheck()->isChecked());
+    EXPECT_EQ(search->holdoutField()->value(), 30);
+
+    openBounds();
+    search->targetField()->setText("3");
+    search->autoStopCheck()->setChecked(true);
+    search->startButton()->click();
+    EXPECT_FALSE(search->holdoutField()->isEnabled()) << "fixed while the run runs";
+    finishRun();
+    ASSERT_EQ(search->pendingResults().size(), 3u);
+    EXPECT_FALSE(search->resultList()->isColumnHidden(SearchWindow::HoldoutColumn));
+    EXPECT_EQ(search->resultList()->headerItem()->text(SearchWindow::HoldoutColumn), "验证正确率");
+    for (int row = 0; row < 3; ++row) {
+        const SearchResult& result = search->pendingResults()[static_cast<std::size_t>(row)];
+        ASSERT_TRUE(result.holdoutRate);
+        const QTreeWidgetItem* item = search->resultList()->topLevelItem(row);
+        EXPECT_EQ(item->text(SearchWindow::RateColumn), QString::number(result.score.rate, 'f', 4));
+        EXPECT_EQ(item->text(SearchWindow::HoldoutColumn), QString::number(*result.holdoutRate, 'f', 4));
+    }
+
+    // 120 draws leave room to keep back at most 118.
+    search->holdoutField()->setValue(119);
+    search->startButton()->click();
+    EXPECT_FALSE(search->running());
+    EXPECT_EQ(MessageBox::shown().back().text, "保留验证的期数太多：历史只有 120 期，最多保留 118 期。");
+}
+
+TEST_F(SearchWindowTest, TheBarOfChanceAndTheSameSearchOnAShuffledHistory) {
+    openSearch();
+    EXPECT_FALSE(search->shuffledButton()->isEnabled()) << "nothing searched yet";
+    const std::vector<DrawRecord> before = window->workbench().history();
+    for (int i = 0; i < 10; ++i)
+        search->boundField(i)->setText(QString::fromLatin1(kOpenBounds[i]));
+    search->boundField(0)->setText("94");
+    search->targetField()->setText("5");
+    search->autoStopCheck()->setChecked(true);
+    search->startButton()->click();
+    finishRun();
+    ASSERT_EQ(search->pendingResults().size(), 5u);
+    const std::uint64_t tested = search->testedLabel()->text().toULongLong();
+    SearchSpec spec;
+    spec.category = {1, true};
+    spec.shape = {8, 0};
+    spec.bounds = {94, 100, 0, 32768, 0, 32768, 0, 32768, 0, 32768};
+    spec.statistics = window->workbench().searchStatistics();
+    spec.seed = 42;
+    const ChanceRates rates = window->workbench().chanceRates(spec);
+    EXPECT_EQ(search->chanceBarLabel()->text().toStdString(), selectionBarText(rates, tested));
+    EXPECT_TRUE(search->chanceBarLabel()->text().startsWith("随机水平："));
+
+    ASSERT_TRUE(search->shuffledButton()->isEnabled());
+    search->shuffledButton()->click();
+    finishRun();
+    const SearchOutcome shuffled = window->workbench().shuffledSearchNow(spec, tested, 42, {});
+    EXPECT_EQ(search->shuffledLabel()->text(),
+              QStringLiteral("打乱历史后：%1 个候选公式中合格 %2 个（真实历史合格 5 个）")
+                  .arg(tested)
+                  .arg(shuffled.accepted));
+    EXPECT_EQ(search->pendingResults().size(), 5u) << "the shuffled run finds nothing to keep";
+    const std::vector<DrawRecord>& after = window->workbench().history();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        ASSERT_EQ(after[i].values, before[i].values) << "the history stays as stored: " << i;
+    Store reopened = Store::open(dir.path());
+    ASSERT_EQ(reopened.history().size(), before.size());
+    EXPECT_EQ(reopened.history().back().values, before.back().values);
 }
 
 TEST_F(SearchWindowTest, OptimisationRefusesAMissingSampleCountAndWritesTheBests) {

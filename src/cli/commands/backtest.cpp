@@ -14,7 +14,7 @@ namespace {
 
 void printRate(CsvWriter& csv, const HitRate& rate) {
     csv.field(rate.hits).field(percentText(rate.rate())).field(percentText(rate.chance()));
-    csv.field(liftText(rate.lift())).field(pValueText(rate.pValue));
+    csv.field(liftText(rate.lift())).field(pValueFigure(rate.pValue));
 }
 
 } // namespace

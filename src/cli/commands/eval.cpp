@@ -27,18 +27,28 @@ void runEval(Context& context) {
     window.window = args.intOption("--window", window.window, 0, 1'000'000);
     window.excludeCurrent = eitherFlag(args, "--exclude-current", "--include-current", window.excludeCurrent);
     window.weighted = eitherFlag(args, "--weighted", "--unweighted", window.weighted);
+    const bool baseline = args.flag("--baseline");
     args.finish(0, 0);
 
     workbench.setPosition(position);
     const std::vector<EvaluatedFormula>& evaluated = workbench.evaluateNow(window);
 
     CsvWriter csv(context.out);
-    csv.row({"idx", "value", "rate", "right", "total", "max_wrong", "max_right", "last_wrong", "last_right"});
+    std::vector<std::string> header = {"idx",       "value",     "rate",       "right",     "total",
+                                       "max_wrong", "max_right", "last_wrong", "last_right"};
+    if (baseline)
+        header.insert(header.end(), {"baseline", "lift", "p_value"});
+    csv.row(header);
     for (const EvaluatedFormula& e : evaluated) {
         const Statistics& s = e.result.statistics;
         csv.field(e.ordinal).field(e.computedValue).field(fixedRate(s.score.rate));
         csv.field(static_cast<long long>(s.rightSum)).field(static_cast<long long>(s.total));
         csv.field(s.score.longestWrong).field(s.score.longestRight).field(s.score.lastWrong).field(s.score.lastRight);
+        if (baseline) {
+            const ChanceBaseline& chance = e.result.chance;
+            csv.field(fixedPercent(chance.rate)).field(fixedPercent(liftOver(chance, s.score.rate)));
+            csv.field(probabilityText(pValue(chance)));
+        }
         csv.endRow();
     }
 }

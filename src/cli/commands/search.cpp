@@ -81,6 +81,26 @@ std::optional<ResultWrite> writeOption(Args& args) {
     return std::nullopt;
 }
 
+// [--shuffle S]: the seed of the order the history is put in, when asked for.
+std::optional<std::uint64_t> shuffleOption(Args& args) {
+    const std::optional<std::string> text = args.option("--shuffle");
+    if (!text)
+        return std::nullopt;
+    const std::optional<long long> seed = parseInteger(*text);
+    if (!seed || *seed < 0)
+        throw UsageError("--shuffle 必须是非负整数");
+    return static_cast<std::uint64_t>(*seed);
+}
+
+// A hold-out must leave the acceptance window a period.
+int checkedHoldout(int holdout, Workbench& workbench) {
+    const int periods = static_cast<int>(workbench.history().size());
+    if (holdout > largestHoldout(periods))
+        throw CommandError("--holdout 太大：历史只有 " + std::to_string(periods) + " 期，最多保留 " +
+                           std::to_string(largestHoldout(periods)) + " 期验证");
+    return holdout;
+}
+
 } // namespace
 
 void runSearch(Context& context) {
@@ -100,7 +120,13 @@ void runSearch(Context& context) {
         throw UsageError("需要 --count 或 --max-candidates：命令行中的搜索必须有结束的条件");
     const TextForm form = formOption(args);
     const std::optional<ResultWrite> write = writeOption(args);
+    const int holdout = args.intOption("--holdout", 0, 1, kMaxHoldout);
+    const bool chance = args.flag("--chance");
+    const std::optional<std::uint64_t> shuffle = shuffleOption(args);
     args.finish(0, 0);
+    if (shuffle && (write || limits.acceptTarget || !limits.maxCandidates))
+        throw UsageError("--shuffle 只和 --max-candidates 一起用（不用 --count、--append、--replace）：打乱次序的历史"
+                         "只用来数同样多的候选公式中有多少合格");
 
     context.threads = options.threads;
     Workbench& workbench = context.workbench();
@@ -108,28 +134,40 @@ void runSearch(Context& context) {
     if (boundsText)
         spec.bounds = boundsOption(*boundsText);
     spec.form = form;
+    spec.holdout = checkedHoldout(holdout, workbench);
 
     CsvWriter csv(context.out);
-    csv.row({"gongshiCN", "gongshi", "rate", "max_wrong", "max_right", "last_wrong", "last_right"});
+    std::vector<std::string> header = {"gongshiCN", "gongshi",    "rate",      "max_wrong",
+                                       "max_right", "last_wrong", "last_right"};
+    if (holdout > 0)
+        header.push_back("holdout_rate");
+    csv.row(header);
     ProgressLine progress(context.err);
     std::uint64_t accepted = 0;
     std::vector<SearchResult> found;
-    const SearchOutcome outcome = workbench.searchNow(spec, limits, [&](const SearchProgress& p) {
+    const SearchReport report = [&](const SearchProgress& p) {
         if (write)
             found.insert(found.end(), p.accepted.begin(), p.accepted.end());
         for (const SearchResult& r : p.accepted) {
             csv.field(r.gongshiCN).field(r.gongshi).field(fixedRate(r.score.rate));
             csv.field(r.score.longestWrong).field(r.score.longestRight).field(r.score.lastWrong);
-            csv.field(r.score.lastRight).endRow();
+            csv.field(r.score.lastRight);
+            if (r.holdoutRate)
+                csv.field(fixedRate(*r.holdoutRate));
+            csv.endRow();
         }
         context.out.flush();
         accepted += p.accepted.size();
         progress.update(p.tested, accepted);
-    });
+    };
+    const SearchOutcome outcome = shuffle ? workbench.shuffledSearchNow(spec, *limits.maxCandidates, *shuffle, report)
+                                          : workbench.searchNow(spec, limits, report);
     progress.finish(outcome.tested, accepted);
     if (outcome.accepted >= kMaxSearchResults && limits.acceptTarget != outcome.accepted)
         context.err << "合格公式已达 " << kMaxSearchResults << " 个的上限，搜索到此为止\n";
     csv.field("tested").field(static_cast<long long>(outcome.tested)).endRow();
+    if (chance)
+        csv.field("chance_best").field(fixedPercent(workbench.chanceRates(spec).bestOf(outcome.tested))).endRow();
     if (write && !found.empty()) {
         // One transaction: a failure (a StoreError) leaves the book as it was.
         warnOfCompaction(context.err, workbench.writeSearchResults(found, *write, ResultPath::Manual));

@@ -71,7 +71,7 @@ std::string liftText(double share) {
     return printed("%+.2f", points > -0.005 && points < 0.005 ? 0.0 : points);
 }
 
-std::string pValueText(double p) {
+std::string pValueFigure(double p) {
     return printed("%.4g", p);
 }
 

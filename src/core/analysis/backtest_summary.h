@@ -42,7 +42,7 @@ std::vector<PositionSummary> summarise(const Backtest& backtest);
 // "1.5e-07").
 std::string percentText(double share);
 std::string liftText(double share);
-std::string pValueText(double p);
+std::string pValueFigure(double p);
 
 // One point of a rolling rate: over the latest periods up to `period` (fewer at the start).
 struct RollingPoint {

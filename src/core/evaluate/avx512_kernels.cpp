@@ -59,14 +59,20 @@ template <bool roundX, bool roundY>
 template <bool kill>
 [[gnu::always_inline]] KESTREL_AVX512 inline void
 markLoop(const std::int32_t* __restrict numbers, const std::uint8_t* __restrict valid,
-         const std::int32_t* __restrict drawn, std::uint64_t* __restrict bits) {
+         const std::int32_t* __restrict drawn, std::uint64_t* __restrict bits, std::uint64_t* __restrict drawableBits) {
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i count = _mm512_set1_epi32(kNumbersPerDraw);
     for (std::ptrdiff_t i = 0; i < kBatch; i += 16) {
-        const __mmask16 same = _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(numbers + i), _mm512_loadu_si512(drawn + i));
+        const __m512i number = _mm512_loadu_si512(numbers + i);
+        const __mmask16 same = _mm512_cmpeq_epi32_mask(number, _mm512_loadu_si512(drawn + i));
         const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valid + i));
         const __mmask16 predicted = _mm_test_epi8_mask(flags, flags);
         const auto right =
             static_cast<std::uint16_t>(kill ? _kandn_mask16(same, predicted) : _kand_mask16(same, predicted));
         std::memcpy(reinterpret_cast<unsigned char*>(bits) + i / 8, &right, sizeof right);
+        const auto drawable =
+            static_cast<std::uint16_t>(_mm512_mask_cmplt_epu32_mask(predicted, _mm512_sub_epi32(number, one), count));
+        std::memcpy(reinterpret_cast<unsigned char*>(drawableBits) + i / 8, &drawable, sizeof drawable);
     }
 }
 
@@ -77,13 +83,15 @@ enum class Marking { None, Kill, Keep };
 template <bool standard, bool wholeInInt32, Marking marking>
 [[gnu::always_inline]] KESTREL_AVX512 inline void
 mapLoop(const double* __restrict v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
-        const std::int32_t* __restrict drawn, unsigned char* __restrict marks) {
+        const std::int32_t* __restrict drawn, unsigned char* __restrict marks, unsigned char* __restrict drawable) {
     constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
     const __m512d offset = _mm512_set1_pd(standard ? 1.0 : 0.0);
     const __m512d fifteenth = _mm512_set1_pd(0x1.1111111111112p-4);
     const __m512d lowest = _mm512_set1_pd(-2147483648.0);
     const __m512d highest = _mm512_set1_pd(2147483647.0);
     const __m128i one = _mm_set1_epi8(1);
+    const __m256i first = _mm256_set1_epi32(1);
+    const __m256i count = _mm256_set1_epi32(kNumbersPerDraw);
     for (std::ptrdiff_t i = 0; i < kBatch; i += 8) {
         const __m512d x = _mm512_loadu_pd(v + i);
         __m512d n = x;
@@ -105,6 +113,8 @@ mapLoop(const double* __restrict v, std::int32_t* __restrict numbers, std::uint8
                 _mm256_cmpeq_epi32_mask(number, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(drawn + i)));
             const __mmask8 right = marking == Marking::Kill ? _kandn_mask8(same, inRange) : _kand_mask8(same, inRange);
             marks[i / 8] = static_cast<unsigned char>(_cvtmask8_u32(right));
+            const __mmask8 inDraw = _mm256_mask_cmplt_epu32_mask(inRange, _mm256_sub_epi32(number, first), count);
+            drawable[i / 8] = static_cast<unsigned char>(_cvtmask8_u32(inDraw));
         }
     }
 }
@@ -113,12 +123,13 @@ template <bool standard, bool wholeInInt32>
 [[gnu::always_inline]] KESTREL_AVX512 inline void mapLoop(const double* __restrict v, std::int32_t* __restrict numbers,
                                                           std::uint8_t* __restrict valid, const MarkTarget* marks) {
     if (!marks)
-        return mapLoop<standard, wholeInInt32, Marking::None>(v, numbers, valid, nullptr, nullptr);
+        return mapLoop<standard, wholeInInt32, Marking::None>(v, numbers, valid, nullptr, nullptr, nullptr);
     auto* bytes = reinterpret_cast<unsigned char*>(marks->bits);
+    auto* drawable = reinterpret_cast<unsigned char*>(marks->drawable);
     if (marks->kill)
-        mapLoop<standard, wholeInInt32, Marking::Kill>(v, numbers, valid, marks->drawn, bytes);
+        mapLoop<standard, wholeInInt32, Marking::Kill>(v, numbers, valid, marks->drawn, bytes, drawable);
     else
-        mapLoop<standard, wholeInInt32, Marking::Keep>(v, numbers, valid, marks->drawn, bytes);
+        mapLoop<standard, wholeInInt32, Marking::Keep>(v, numbers, valid, marks->drawn, bytes, drawable);
 }
 
 } // namespace
@@ -137,11 +148,11 @@ KESTREL_AVX512 bool smallModulo(bool roundX, bool roundY, bool checked, const do
 }
 
 KESTREL_AVX512 void markBatch(const std::int32_t* __restrict numbers, const std::uint8_t* __restrict valid,
-                              const std::int32_t* __restrict drawn, std::uint64_t* __restrict bits, bool kill) {
-    if (kill)
-        markLoop<true>(numbers, valid, drawn, bits);
+                              const MarkTarget& marks) {
+    if (marks.kill)
+        markLoop<true>(numbers, valid, marks.drawn, marks.bits, marks.drawable);
     else
-        markLoop<false>(numbers, valid, drawn, bits);
+        markLoop<false>(numbers, valid, marks.drawn, marks.bits, marks.drawable);
 }
 
 KESTREL_AVX512 void mapBatch(const double* __restrict v, std::int32_t* __restrict numbers,

@@ -18,8 +18,7 @@ bool available();
 bool smallModulo(bool roundX, bool roundY, bool checked, const double* a, const double* b, double* out);
 
 // The marks of a batch's predictions (see MarkTarget).
-void markBatch(const std::int32_t* numbers, const std::uint8_t* valid, const std::int32_t* drawn, std::uint64_t* bits,
-               bool kill);
+void markBatch(const std::int32_t* numbers, const std::uint8_t* valid, const MarkTarget& marks);
 
 // mapBatch of doubles, marks included.
 void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, bool standard, bool wholeInInt32,

@@ -259,13 +259,20 @@ KESTREL_BATCH_KERNEL bool vectorExactModulo(const double* __restrict a, const do
 
 // See MarkTarget.
 KESTREL_BATCH_KERNEL void vectorMarks(Column numbers, const std::uint8_t* __restrict valid, Column drawn,
-                                      std::uint64_t* __restrict bits, bool kill) {
+                                      std::uint64_t* __restrict bits, std::uint64_t* __restrict drawableBits,
+                                      bool kill) {
     alignas(64) std::uint8_t marks[kBatchRows];
+    alignas(64) std::uint8_t drawable[kBatchRows];
     const std::uint8_t flip = kill ? 1 : 0;
-    for (std::ptrdiff_t i = 0; i < kBatch; ++i)
+    for (std::ptrdiff_t i = 0; i < kBatch; ++i) {
         marks[i] = valid[i] & (static_cast<std::uint8_t>(numbers[i] == drawn[i]) ^ flip);
-    for (std::ptrdiff_t w = 0; w < kBatch / 64; ++w)
+        drawable[i] = valid[i] & static_cast<std::uint8_t>(static_cast<std::uint32_t>(numbers[i]) - 1u <
+                                                           static_cast<std::uint32_t>(kNumbersPerDraw));
+    }
+    for (std::ptrdiff_t w = 0; w < kBatch / 64; ++w) {
         bits[w] = packMarks(marks + 64 * w);
+        drawableBits[w] = packMarks(drawable + 64 * w);
+    }
 }
 
 KESTREL_BATCH_KERNEL void vectorMap(Column v, std::int32_t* __restrict numbers, std::uint8_t* __restrict valid,
@@ -330,9 +337,9 @@ namespace {
 void mark(const std::int32_t* numbers, const std::uint8_t* valid, const MarkTarget& marks) {
 #ifdef KESTREL_AVX512_KERNELS
     if (avx512::available())
-        return avx512::markBatch(numbers, valid, marks.drawn, marks.bits, marks.kill);
+        return avx512::markBatch(numbers, valid, marks);
 #endif
-    vectorMarks(numbers, valid, marks.drawn, marks.bits, marks.kill);
+    vectorMarks(numbers, valid, marks.drawn, marks.bits, marks.drawable, marks.kill);
 }
 
 } // namespace

@@ -37,10 +37,13 @@ void subtractBatch(std::int32_t* out, const std::uint16_t* a);
 // Where the marks decided by a batch's predictions go: the number drawn in the row after each of
 // the batch's rows, and a bit for each row of the batch (row i in bit i % 64 of bits[i / 64]),
 // set when that prediction was right: for a kill when the predicted number was not drawn, for a
-// keep when it was, and never without a prediction.
+// keep when it was, and never without a prediction. drawable gets a bit the same way where the
+// prediction is a number that can be drawn (1..15): the periods a chance formula could get either
+// way.
 struct MarkTarget {
     const std::int32_t* drawn = nullptr;
     std::uint64_t* bits = nullptr;
+    std::uint64_t* drawable = nullptr;
     bool kill = true;
 };
 

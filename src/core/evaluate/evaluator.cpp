@@ -15,6 +15,7 @@ Evaluator::Evaluator(HistoryHandle history) : history_(std::move(history)) {
     numbers_ = AlignedBuffer<std::int32_t>(rows + kBatchRows);
     valid_ = AlignedBuffer<std::uint8_t>(rows + kBatchRows);
     marks_ = AlignedBuffer<std::uint64_t>(rows / 64);
+    drawable_ = AlignedBuffer<std::uint64_t>(rows / 64);
     zeros_ = AlignedBuffer<std::uint16_t>(kBatchRows);
 }
 
@@ -55,7 +56,7 @@ void Evaluator::predictNumbers(const Program& program, NumberMapping mapping, in
         MarkTarget target;
         const MarkTarget* marks = nullptr;
         if (marking) {
-            target = {drawn + b + 1, marks_.data() + b / 64, marking->kill};
+            target = {drawn + b + 1, marks_.data() + b / 64, drawable_.data() + b / 64, marking->kill};
             marks = &target;
         }
         if (integerValues_) {
@@ -101,6 +102,7 @@ FormulaResult Evaluator::failed(const CompileError& error, const FormulaTask& ta
     std::fill(values_.data(), values_.data() + periods, NAN);
     std::fill(valid(), valid() + periods, std::uint8_t{0});
     std::fill(marks_.data(), marks_.data() + marks_.size(), std::uint64_t{0});
+    std::fill(drawable_.data(), drawable_.data() + drawable_.size(), std::uint64_t{0});
     FormulaResult r = finish(task);
     r.error = error;
     return r;
@@ -115,9 +117,14 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     // Bit i holds the mark of row i + 1.
     bits_.assign(marks_.span(), static_cast<std::size_t>(std::max(window.first - 1, 0)),
                  static_cast<std::size_t>(window.count));
-    if (task.statistics == StatisticsMode::Full)
+    if (task.statistics == StatisticsMode::Full) {
         r.statistics = scoreMarks(bits_, task.window.weighted);
-    else
+        if (task.chance) {
+            drawableBits_.assign(drawable_.span(), static_cast<std::size_t>(std::max(window.first - 1, 0)),
+                                 static_cast<std::size_t>(window.count));
+            r.chance = chanceBaseline(drawableBits_, bits_, task.kill, task.window.weighted);
+        }
+    } else
         r.statistics.score.lastRight = lastRightRun(bits_);
     const auto last = static_cast<std::size_t>(periods - 1);
     if (valid()[last])

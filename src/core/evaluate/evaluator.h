@@ -4,6 +4,7 @@
 
 #include "core/evaluate/aligned_buffer.h"
 #include "core/evaluate/batch_program.h"
+#include "core/evaluate/chance_baseline.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/number_rules.h"
 #include "core/evaluate/statistics.h"
@@ -26,6 +27,7 @@ struct FormulaTask {
     bool kill = true; // 杀: right when the predicted number was not drawn; 生: when it was
     NumberMapping mapping = NumberMapping::Standard;
     StatisticsMode statistics = StatisticsMode::Full;
+    bool chance = false; // with full statistics, the chance baseline too (for the formula list)
     StatisticsOptions window;
     bool perPeriod = false; // keep the values, PreCanshu and marks of every period
     DisplayMode display = DisplayMode::Hidden;
@@ -42,6 +44,7 @@ struct PeriodResults {
 struct FormulaResult {
     std::optional<CompileError> error;
     Statistics statistics;
+    ChanceBaseline chance; // when the task asks for it
     // The number predicted for the period after the latest; none without a usable value.
     std::optional<std::int32_t> nextNumber;
     PeriodResults periods;
@@ -98,9 +101,12 @@ private:
     std::int32_t* numbers() { return numbers_.data() + kBatchRows; }
     std::uint8_t* valid() { return valid_.data() + kBatchRows; }
     AlignedBuffer<std::uint64_t> marks_; // the mark of row i + 1 in bit i % 64 of word i / 64
+    // Whether row i predicts a drawable number, in bit i as the marks: for the chance baseline.
+    AlignedBuffer<std::uint64_t> drawable_;
     AlignedBuffer<std::uint16_t> zeros_; // one batch of zero values, for unused kernel inputs
     BatchProgram batch_;                 // the formula of the general path
     MarkBits bits_;
+    MarkBits drawableBits_;
     bool integerValues_ = false; // values_ not filled: the last program ran as an integer sum
 };
 

@@ -52,7 +52,7 @@ void FormulaList::setResults(std::span<const EvaluatedFormula> evaluated) {
         const auto k = static_cast<std::size_t>(e.ordinal - 1);
         if (k >= results_.size())
             continue;
-        results_[k] = {true, e.computedValue, rateText(e.result.statistics), e.result.statistics};
+        results_[k] = {true, e.computedValue, rateText(e.result.statistics), e.result.statistics, e.result.chance};
         formulas_[k].idx = e.ordinal;
         formulas_[k].score = e.result.statistics.score;
     }

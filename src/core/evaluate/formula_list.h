@@ -5,6 +5,7 @@
 // Rows are what the player sees; ordinals (1-based places in list order) are what the flags,
 // the results and the evaluation use. The two are the same until a re-sort.
 
+#include "core/evaluate/chance_baseline.h"
 #include "core/evaluate/selection_flags.h"
 #include "core/evaluate/statistics.h"
 #include "core/evaluate/yansuan.h"
@@ -40,6 +41,7 @@ public:
         std::string value; // 计算值: the predicted number, for selected formulas with a value
         std::string rate;  // "66.6667% (200/300)"
         Statistics statistics;
+        ChanceBaseline chance;
     };
 
     // The full rebuild: every formula selected, no results, rows in list order.

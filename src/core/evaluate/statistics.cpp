@@ -9,18 +9,15 @@
 #include <vector>
 
 namespace kestrel {
-namespace {
 
-// 1^2 + 2^2 + ... + n^2. The plain product fits 64 bits up to a million periods; beyond, it is
-// divided early so that no intermediate overflows before the result does.
+// The plain product fits 64 bits up to a million periods; beyond, it is divided early so that no
+// intermediate overflows before the result does.
 std::int64_t sumOfSquares(std::int64_t n) {
     if (n < 1'000'000)
         return n * (n + 1) * (2 * n + 1) / 6;
     const std::int64_t half = n % 2 == 0 ? n / 2 * (n + 1) : (n + 1) / 2 * n;
     return half % 3 == 0 ? half / 3 * (2 * n + 1) : (2 * n + 1) / 3 * half;
 }
-
-} // namespace
 
 Window selectWindow(int periodCount, const StatisticsOptions& options) {
     if (periodCount <= 1)

@@ -103,6 +103,9 @@ template <typename Visit> void MarkBits::forEachRun(Visit&& visit) const {
     visit(value, first, count_ - first);
 }
 
+// 1^2 + 2^2 + ... + n^2: the weight of the first n periods of a weighted window.
+std::int64_t sumOfSquares(std::int64_t n);
+
 struct Statistics {
     FormulaScore score;
     // Sums of the weights of right and of all periods. 64-bit, so that long weighted windows

@@ -32,6 +32,7 @@ YansuanOptions YansuanOptions::forTable(int position, const Settings& settings, 
     YansuanOptions o;
     o.task.position = position;
     o.task.window = statisticsOptions(settings);
+    o.task.chance = true; // the list shows it beside each rate
     o.task.perPeriod = showPerPeriod;
     if (showPerPeriod)
         o.task.display = settings.showInCurrent ? DisplayMode::CurrentPeriod : DisplayMode::NextPeriod;
@@ -43,6 +44,7 @@ YansuanOptions YansuanOptions::forPage(int position, const Settings& settings, i
     YansuanOptions o = forTable(position, settings, true);
     o.page = std::pair{firstOrdinal, lastOrdinal};
     o.writeBack = false;
+    o.task.chance = false; // the grid shows no rates
     return o;
 }
 

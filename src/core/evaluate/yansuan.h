@@ -29,7 +29,8 @@ struct YansuanOptions {
     // Store the statistics and idx = ordinal into the formula rows (whole tables only).
     bool writeBack = false;
 
-    // Yansuan: every formula of the position's table, full statistics, written back. With showPerPeriod
+    // Yansuan: every formula of the position's table, full statistics and the chance baselines,
+    // written back. With showPerPeriod
     // the per-period results and the history grid's numbers are kept.
     static YansuanOptions forTable(int position, const Settings& settings, bool showPerPeriod = false);
     // YansuanA: only the formulas of one page of the history grid; nothing is written.

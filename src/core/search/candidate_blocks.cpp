@@ -23,10 +23,9 @@ struct Chunk {
 
 } // namespace
 
-CandidateBlocks::CandidateBlocks(const HistorySnapshot& history, Category category, const StatisticsOptions& statistics,
+CandidateBlocks::CandidateBlocks(const HistorySnapshot& history, Category category, const ScoringWindow& window,
                                  const CandidateShape& shape, std::uint64_t seed)
-    : history_(history), category_(category), statistics_(statistics), shape_(shape), seed_(seed),
-      blockSize_(kFirstBlock) {}
+    : history_(history), category_(category), window_(window), shape_(shape), seed_(seed), blockSize_(kFirstBlock) {}
 
 CandidateBlocks::~CandidateBlocks() = default;
 
@@ -39,7 +38,7 @@ std::unique_ptr<CandidateScorer> CandidateBlocks::acquire() {
             return scorer;
         }
     }
-    return std::make_unique<CandidateScorer>(history_, category_, statistics_);
+    return std::make_unique<CandidateScorer>(history_, category_, window_.window, window_.weighted);
 }
 
 void CandidateBlocks::release(std::unique_ptr<CandidateScorer> scorer) {

@@ -33,7 +33,7 @@ struct ScoredBlock {
 // Not thread-safe: one per run, used by the thread that runs it.
 class CandidateBlocks {
 public:
-    CandidateBlocks(const HistorySnapshot& history, Category category, const StatisticsOptions& statistics,
+    CandidateBlocks(const HistorySnapshot& history, Category category, const ScoringWindow& window,
                     const CandidateShape& shape, std::uint64_t seed);
     ~CandidateBlocks();
 
@@ -52,7 +52,7 @@ private:
 
     const HistorySnapshot& history_;
     Category category_;
-    StatisticsOptions statistics_;
+    ScoringWindow window_;
     CandidateShape shape_;
     std::uint64_t seed_;
     std::uint64_t blockSize_;

@@ -114,14 +114,31 @@ bool statisticWithin(float value, const SearchBounds& bounds, std::size_t lower)
 
 } // namespace
 
+ScoringWindow searchWindow(int periodCount, const StatisticsOptions& options, int holdout) {
+    const int kept = std::max(periodCount - std::max(holdout, 0), 0);
+    return {selectWindow(kept, {options.window, false, options.weighted}), options.weighted};
+}
+
+ScoringWindow holdoutWindow(int periodCount, const StatisticsOptions& options, int holdout) {
+    const int first = std::max(periodCount - std::max(holdout, 0), 1);
+    return {{first, std::max(periodCount - first, 0)}, options.weighted};
+}
+
+int largestHoldout(int periodCount) {
+    return std::max(periodCount - 2, 0);
+}
+
 CandidateScorer::CandidateScorer(const HistorySnapshot& history, Category category, const StatisticsOptions& options)
-    : history_(history), category_(category), weighted_(options.weighted),
-      window_(selectWindow(history.periodCount(), {options.window, false, options.weighted})) {
+    : CandidateScorer(history, category, searchWindow(history.periodCount(), options).window, options.weighted) {}
+
+CandidateScorer::CandidateScorer(const HistorySnapshot& history, Category category, Window window, bool weighted)
+    : history_(history), category_(category), weighted_(weighted), window_(window) {
     if (window_.count == 0)
         return;
-    // Row window.first - 1 predicts the window's first period.
+    // Row window.first - 1 predicts the window's first period; no row past the window's last
+    // period is read.
     const auto source = static_cast<std::size_t>(window_.first - 1);
-    const auto periods = static_cast<std::size_t>(history.periodCount());
+    const auto periods = static_cast<std::size_t>(window_.first + window_.count);
     firstRow_ = source / kChunk * kChunk;
     rows_ = (periods - firstRow_ + kChunk - 1) / kChunk * kChunk;
     markOffset_ = source - firstRow_;

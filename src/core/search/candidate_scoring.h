@@ -23,11 +23,26 @@ struct Category {
     bool kill = true;
 };
 
+// The periods a search scores and whether the later weigh more.
+struct ScoringWindow {
+    Window window;
+    bool weighted = true;
+};
+
+// The acceptance window: that of the formula statistics with the current period always counted
+// (options.excludeCurrent is ignored), over the history without its latest `holdout` periods.
+ScoringWindow searchWindow(int periodCount, const StatisticsOptions& options, int holdout = 0);
+// The latest `holdout` periods (never the oldest period), weighted as the search weighs.
+ScoringWindow holdoutWindow(int periodCount, const StatisticsOptions& options, int holdout);
+// The most periods a hold-out may keep back and leave the acceptance window a period.
+int largestHoldout(int periodCount);
+
 // One per thread: holds its scratch buffers. The snapshot must outlive it.
 class CandidateScorer {
 public:
-    // options.excludeCurrent is ignored: the search always counts the current period.
+    // Over the search window of options (no hold-out).
     CandidateScorer(const HistorySnapshot& history, Category category, const StatisticsOptions& options);
+    CandidateScorer(const HistorySnapshot& history, Category category, Window window, bool weighted);
 
     // The five statistics; an empty window (fewer than two periods) gives all zeros.
     FormulaScore score(const Candidate& candidate);

@@ -9,10 +9,15 @@
 namespace kestrel {
 namespace {
 
-SearchResult resultOf(const SearchSpec& spec, const ScoredCandidate& scored) {
+// held scores the held-out periods, when the search keeps any back.
+SearchResult resultOf(const SearchSpec& spec, const ScoredCandidate& scored, CandidateScorer* held) {
     const Candidate candidate = makeCandidate(spec.shape, spec.seed, scored.k);
-    return {codeText(candidate), chineseText(candidate, spec.category.position, spec.category.kill, spec.form),
-            spec.category.position, spec.category.kill, scored.score};
+    SearchResult result{codeText(candidate),
+                        chineseText(candidate, spec.category.position, spec.category.kill, spec.form),
+                        spec.category.position, spec.category.kill, scored.score};
+    if (held)
+        result.holdoutRate = held->score(candidate).rate;
+    return result;
 }
 
 } // namespace
@@ -32,7 +37,15 @@ SearchOutcome runSearch(const HistorySnapshot& history, const SearchSpec& spec, 
     const auto limitMet = [&] {
         return outcome.accepted >= target || (limits.maxCandidates && outcome.tested >= *limits.maxCandidates);
     };
-    CandidateBlocks blocks(history, spec.category, spec.statistics, spec.shape, spec.seed);
+    const int periods = history.periodCount();
+    CandidateBlocks blocks(history, spec.category, searchWindow(periods, spec.statistics, spec.holdout), spec.shape,
+                           spec.seed);
+    // Accepted formulas are few: they are scored on the held-out periods here, in candidate order.
+    std::optional<CandidateScorer> held;
+    if (spec.holdout > 0) {
+        const ScoringWindow window = holdoutWindow(periods, spec.statistics, spec.holdout);
+        held.emplace(history, spec.category, window.window, window.weighted);
+    }
     while (!limitMet()) {
         if (stop.stop_requested()) {
             outcome.stopped = true;
@@ -47,7 +60,7 @@ SearchOutcome runSearch(const HistorySnapshot& history, const SearchSpec& spec, 
         std::optional<ScoredCandidate> last = block.last;
         std::uint64_t tested = outcome.tested + block.scored;
         for (const ScoredCandidate& scored : block.kept) {
-            progress.accepted.push_back(resultOf(spec, scored));
+            progress.accepted.push_back(resultOf(spec, scored, held ? &*held : nullptr));
             if (++outcome.accepted >= target) {
                 // The candidate that met the target is the last one tested.
                 tested = scored.k + 1;

@@ -32,6 +32,9 @@ struct SearchSpec {
     SearchBounds bounds{};
     StatisticsOptions statistics; // excludeCurrent ignored
     std::uint64_t seed = 0;
+    // The latest periods kept out of the acceptance window (it ends that many periods earlier),
+    // on which each accepted formula is scored afterwards; 0 keeps none.
+    int holdout = 0;
 };
 
 struct SearchLimits {
@@ -47,6 +50,7 @@ struct SearchResult {
     int position = 1;
     bool kill = true;
     FormulaScore score;
+    std::optional<float> holdoutRate = std::nullopt; // its rate over the held-out periods, with a hold-out
 };
 
 // The candidate just tested, for the window's fields.
@@ -101,6 +105,7 @@ struct SchemeSpec {
     TextForm form = TextForm::Prefix;
     StatisticsOptions statistics;
     std::uint64_t seed = 0;
+    int holdout = 0; // as in SearchSpec, at every position
 };
 
 // Where a scheme run stands, for "继续" and for the labels (blue done, red current).

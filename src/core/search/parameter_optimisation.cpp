@@ -57,7 +57,8 @@ SearchBounds RunningBests::applyTo(const SearchBounds& current) const {
 RunningBests sampleBests(const HistorySnapshot& history, const SearchSpec& spec, int samples, WorkerPool& pool,
                          std::stop_token stop, const std::function<void(const OptimisationProgress&)>& report) {
     RunningBests bests;
-    CandidateBlocks blocks(history, spec.category, spec.statistics, spec.shape, spec.seed);
+    CandidateBlocks blocks(history, spec.category, searchWindow(history.periodCount(), spec.statistics, spec.holdout),
+                           spec.shape, spec.seed);
     const auto total = static_cast<std::uint64_t>(std::max(samples, 0));
     std::uint64_t sampled = 0;
     while (sampled < total && !stop.stop_requested()) {

@@ -56,6 +56,7 @@ SchemeState runScheme(const HistorySnapshot& history, const SchemeSpec& spec, Sc
             search.bounds = spec.bounds[at];
             search.statistics = spec.statistics;
             search.seed = positionSeed(spec.seed, p);
+            search.holdout = spec.holdout;
             // Numbered on from the candidates tested here already: a paused run goes on where it was.
             SearchLimits limits;
             limits.firstCandidate = state.testedHere;

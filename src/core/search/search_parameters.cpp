@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kOperandCountKey = "text2";
 constexpr const char* kSchemeSection = "SSSZ";
+constexpr const char* kHoldoutKey = "holdout";
+constexpr const char* kHoldoutPeriodsKey = "holdoutPeriods";
 
 std::string sectionOf(int position) {
     return std::to_string(position);
@@ -80,6 +82,21 @@ std::string SearchParameters::schemeCount(int position, bool kill) const {
 
 void SearchParameters::saveSchemeCount(int position, bool kill, const std::string& value) {
     store_.write(kSettingsApplication, kSchemeSection, std::to_string(keyOf(position, kill)), value);
+}
+
+HoldoutSetting SearchParameters::holdout() const {
+    HoldoutSetting setting;
+    setting.enabled = store_.read(kSettingsApplication, kSchemeSection, kHoldoutKey) == "1";
+    const std::optional<std::string> text = store_.read(kSettingsApplication, kSchemeSection, kHoldoutPeriodsKey);
+    const std::optional<double> value = text ? parseLimit(*text) : std::nullopt;
+    if (value && *value >= 0.5 && *value <= kMaxHoldout + 0.5)
+        setting.periods = std::clamp(static_cast<int>(std::nearbyint(*value)), 1, kMaxHoldout);
+    return setting;
+}
+
+void SearchParameters::saveHoldout(const HoldoutSetting& setting) {
+    store_.write(kSettingsApplication, kSchemeSection, kHoldoutKey, setting.enabled ? "1" : "0");
+    store_.write(kSettingsApplication, kSchemeSection, kHoldoutPeriodsKey, std::to_string(setting.periods));
 }
 
 double leadingNumber(const std::string& text) {

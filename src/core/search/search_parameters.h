@@ -18,6 +18,16 @@ inline constexpr int kMaxOperandCount = 24;
 // A run never reaches it, so an upper bound of this value leaves that side open.
 inline constexpr float kOpenUpperBound = 32768;
 
+// "保留最近N期验证": off, 50 periods, when nothing is stored.
+inline constexpr int kDefaultHoldout = 50;
+inline constexpr int kMaxHoldout = 10000;
+struct HoldoutSetting {
+    bool enabled = false;
+    int periods = kDefaultHoldout; // 1..kMaxHoldout
+    // The periods a search keeps back: 0 when off.
+    int holdout() const { return enabled ? periods : 0; }
+};
+
 // Lower and upper limits of rate, longest wrong run, longest right run, last wrong run and last
 // right run, in that order, each as a 32-bit float.
 using SearchBounds = std::array<float, kBoundCount>;
@@ -40,6 +50,9 @@ public:
     // The scheme count of a position as stored under "SSSZ" (key p + 10 * m), "0" when missing.
     std::string schemeCount(int position, bool kill) const;
     void saveSchemeCount(int position, bool kill, const std::string& value);
+    // Under "SSSZ" beside the scheme counts; a missing or unreadable count reads as the default.
+    HoldoutSetting holdout() const;
+    void saveHoldout(const HoldoutSetting& setting);
 
 private:
     SettingsStore& store_;

@@ -27,6 +27,7 @@
 #include "core/online/page_fetcher.h"
 #include "core/search/formula_search.h"
 #include "core/search/search_parameters.h"
+#include "core/search/selection_bar.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 
@@ -266,6 +267,10 @@ public:
     // A search, scheme run or optimisation on the pool; false (nothing started) while one runs.
     // The history is the snapshot of the moment it starts.
     bool startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events);
+    // The same search's first `candidates` candidates on the history in an order drawn from
+    // shuffleSeed (held in memory, never stored); its outcome counts the formulas that pass.
+    bool startShuffledSearch(const SearchSpec& spec, std::uint64_t candidates, std::uint64_t shuffleSeed,
+                             SearchEvents events);
     bool startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events);
     bool startOptimisation(const SearchSpec& spec, int samples, SearchEvents events);
     // Asks the running one to stop after its current block; its finished event still comes.
@@ -273,6 +278,10 @@ public:
     bool searching() const { return searching_; }
     // The same search here and now (the command line).
     SearchOutcome searchNow(const SearchSpec& spec, const SearchLimits& limits, const SearchReport& report);
+    SearchOutcome shuffledSearchNow(const SearchSpec& spec, std::uint64_t candidates, std::uint64_t shuffleSeed,
+                                    const SearchReport& report);
+    // The selection bar of a search over the history as it is now.
+    ChanceRates chanceRates(const SearchSpec& spec) const;
     // The sampling of the optimisation for one category here and now (the command line).
     RunningBests sampleNow(const SearchSpec& spec, int samples);
     // "所有公式类…并保存" here and now: for p = 1..5 the stored bounds and operand count of
@@ -385,6 +394,10 @@ private:
     // Posts to the owning thread what a job of slot hands back, each event run only while the
     // job of generation is still the slot's current one.
     Poster toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const;
+    // A search job whose run reports progress and ends with searchFinished.
+    using SearchRun =
+        std::function<SearchOutcome(const HistorySnapshot&, WorkerPool&, std::stop_token, const SearchReport&)>;
+    bool startSearchRun(SearchRun run, SearchEvents events);
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
     // Asks for the update's next page, or ends it when it is over.

@@ -2,6 +2,7 @@
 // the same here and now for the command line, and the parameters they read.
 
 #include "core/formula/formula_table.h"
+#include "core/search/shuffled_search.h"
 #include "core/workbench/workbench.h"
 
 namespace kestrel {
@@ -62,12 +63,12 @@ bool Workbench::startSearchJob(SearchJob job, std::function<void(const std::stri
     return true;
 }
 
-bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events) {
+bool Workbench::startSearchRun(SearchRun run, SearchEvents events) {
     auto shared = std::make_shared<const SearchEvents>(std::move(events));
     return startSearchJob(
-        [this, spec, limits, shared](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
-                                     const Poster& toOwner) -> std::function<void()> {
-            const SearchOutcome outcome = runSearch(history, spec, limits, pool, stop, [&](const SearchProgress& p) {
+        [run = std::move(run), shared](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
+                                       const Poster& toOwner) -> std::function<void()> {
+            const SearchOutcome outcome = run(history, pool, stop, [&](const SearchProgress& p) {
                 if (shared->progress)
                     toOwner([shared, p] { shared->progress(p); });
             });
@@ -77,6 +78,25 @@ bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, 
             };
         },
         failedRelay(shared));
+}
+
+bool Workbench::startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events) {
+    return startSearchRun(
+        [spec, limits](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
+                       const SearchReport& report) { return runSearch(history, spec, limits, pool, stop, report); },
+        std::move(events));
+}
+
+bool Workbench::startShuffledSearch(const SearchSpec& spec, std::uint64_t candidates, std::uint64_t shuffleSeed,
+                                    SearchEvents events) {
+    // The draws of the moment it starts, copied: the job permutes them away from the store.
+    auto draws = std::make_shared<const std::vector<DrawRecord>>(history());
+    return startSearchRun(
+        [spec, candidates, shuffleSeed, draws](const HistorySnapshot&, WorkerPool& pool, std::stop_token stop,
+                                               const SearchReport& report) {
+            return runShuffledSearch(*draws, spec, candidates, shuffleSeed, pool, stop, report);
+        },
+        std::move(events));
 }
 
 bool Workbench::startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events) {
@@ -131,6 +151,15 @@ void Workbench::stopSearch() {
 SearchOutcome Workbench::searchNow(const SearchSpec& spec, const SearchLimits& limits, const SearchReport& report) {
     const HistoryHandle history = snapshot();
     return runSearch(*history, spec, limits, *pool_, {}, report);
+}
+
+SearchOutcome Workbench::shuffledSearchNow(const SearchSpec& spec, std::uint64_t candidates, std::uint64_t shuffleSeed,
+                                           const SearchReport& report) {
+    return runShuffledSearch(history(), spec, candidates, shuffleSeed, *pool_, {}, report);
+}
+
+ChanceRates Workbench::chanceRates(const SearchSpec& spec) const {
+    return chanceRatesOf(spec, static_cast<int>(history().size()));
 }
 
 RunningBests Workbench::sampleNow(const SearchSpec& spec, int samples) {

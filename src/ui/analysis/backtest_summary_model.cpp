@@ -22,7 +22,7 @@ QVariant rateColumn(const HitRate& rate, int column) {
     case BacktestSummaryModel::KillLift:
         return toQString(liftText(rate.lift()));
     case BacktestSummaryModel::KillP:
-        return toQString(pValueText(rate.pValue));
+        return toQString(pValueFigure(rate.pValue));
     default:
         return {};
     }

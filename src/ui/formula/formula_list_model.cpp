@@ -44,7 +44,8 @@ void FormulaListModel::setShowChinese(bool showChinese) {
 
 void FormulaListModel::resultsChanged() {
     if (!list_.empty())
-        emit dataChanged(index(0, Value), index(rowCount() - 1, Idx), {Qt::DisplayRole, Qt::BackgroundRole});
+        emit dataChanged(index(0, Value), index(rowCount() - 1, Idx),
+                         {Qt::DisplayRole, Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void FormulaListModel::selectAll() {
@@ -107,6 +108,8 @@ QVariant FormulaListModel::data(const QModelIndex& index, int role) const {
         return background(index.row(), index.column());
     case Qt::ForegroundRole:
         return foreground(index.row(), index.column());
+    case Qt::ToolTipRole:
+        return index.column() == Rate ? QVariant(chanceText(index.row())) : QVariant();
     default:
         return {};
     }
@@ -146,6 +149,13 @@ QVariant FormulaListModel::display(int row, int column) const {
     default:
         return score.lastRight;
     }
+}
+
+QString FormulaListModel::chanceText(int row) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    const FormulaList::Result& r = list_.resultAtRow(row);
+    return r.evaluated ? toQString(kestrel::chanceText(r.chance, r.statistics.score.rate)) : QString();
 }
 
 QVariant FormulaListModel::background(int row, int column) const {

@@ -64,6 +64,9 @@ public:
     std::optional<int> idxOfRow(int row) const { return list_.idxOfRow(row); }
     bool isSelected(int row) const { return list_.isSelectedRow(row); }
     int ordinalOfRow(int row) const { return list_.ordinalOfRow(row); }
+    // How the formula of row compares with chance (the rate column's tooltip); empty until the
+    // list has results.
+    QString chanceText(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -7,6 +7,7 @@
 #include "ui/analysis/calculation_commands.h"
 #include "ui/analysis/calculation_variant.h"
 #include "ui/filter/filter_commands.h"
+#include "ui/formula/formula_chance_status.h"
 #include "ui/formula/formula_commands.h"
 #include "ui/formula/formula_list_commands.h"
 #include "ui/formula/formula_list_model.h"
@@ -136,6 +137,7 @@ void MainWindow::buildWindow(UrlOpener& urlOpener) {
     progress_->setValue(0);
     // The rest of the status line is for messages such as where an export went.
     progress_->setFixedWidth(240);
+    statusBar()->addPermanentWidget(new FormulaChanceStatus(*formulaList_, *formulaPanel_->list(), this));
     statusBar()->addPermanentWidget(progress_);
     resize(1280, 800);
 }

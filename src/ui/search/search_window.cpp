@@ -10,12 +10,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kestrel::ui {
@@ -144,6 +146,7 @@ QWidget* SearchWindow::makeParameters() {
     operandLayout->addWidget(operandField_);
     operandLayout->addWidget(operands_, 1);
     layout->addWidget(operandFrame, 7, 0, 1, 4);
+    layout->addWidget(makeHoldout(frame), 8, 0, 1, 4);
 
     start_ = makeButton({"cmdStartSearch", "开始搜索(&F)"}, frame);
     pause_ = makeButton({"cmdPauseSearch", "暂停搜索(&E)"}, frame);
@@ -152,8 +155,24 @@ QWidget* SearchWindow::makeParameters() {
     buttons->addWidget(pause_);
     buttons->addWidget(start_);
     buttons->addWidget(saveParameters_);
-    layout->addLayout(buttons, 8, 0, 1, 4);
+    layout->addLayout(buttons, 9, 0, 1, 4);
     return frame;
+}
+
+QWidget* SearchWindow::makeHoldout(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = flatLayout<QHBoxLayout>(row);
+    holdout_ = new QCheckBox(QStringLiteral("保留最近"), row);
+    holdout_->setObjectName(QStringLiteral("chkHoldout"));
+    holdout_->setToolTip(QStringLiteral("搜索只用更早的各期判断公式是否合格，再用保留的最近各期验证合格公式"));
+    holdoutPeriods_ = new QSpinBox(row);
+    holdoutPeriods_->setObjectName(QStringLiteral("spnHoldout"));
+    holdoutPeriods_->setRange(1, kMaxHoldout);
+    layout->addWidget(holdout_);
+    layout->addWidget(holdoutPeriods_);
+    layout->addWidget(new QLabel(QStringLiteral("期验证"), row));
+    layout->addStretch();
+    return row;
 }
 
 QWidget* SearchWindow::makeResults() {
@@ -161,20 +180,26 @@ QWidget* SearchWindow::makeResults() {
     auto* layout = new QGridLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    results_ = new QListWidget(frame);
+    results_ = new QTreeWidget(frame);
     results_->setObjectName(QStringLiteral("lstResults"));
-    results_->setUniformItemSizes(true); // long lists stay fast
+    results_->setRootIsDecorated(false);
+    results_->setUniformRowHeights(true); // long lists stay fast
+    results_->setHeaderLabels({QStringLiteral("公式"), QStringLiteral("正确率"), QStringLiteral("验证正确率")});
+    results_->header()->setStretchLastSection(false);
+    results_->header()->setSectionResizeMode(FormulaColumn, QHeaderView::Stretch);
+    results_->setColumnHidden(HoldoutColumn, true); // until a run keeps periods back
     layout->addWidget(results_, 0, 0, 1, 3);
     candidate_ = makeField(QStringLiteral("txtCandidate"), {}, frame);
     candidate_->setReadOnly(true);
     layout->addWidget(candidate_, 1, 0, 1, 3);
+    layout->addWidget(makeChance(frame), 2, 0, 1, 3);
 
     const OptionPair sense =
         makeOptionPair(QStringLiteral("生杀"), {"optKeep", "生"}, {"optKill", "杀"}, Qt::Horizontal, frame);
     keepOption_ = sense.first;
     killOption_ = sense.second;
     killOption_->setChecked(true);
-    layout->addWidget(sense.frame, 2, 0, 1, 3);
+    layout->addWidget(sense.frame, 3, 0, 1, 3);
 
     auto* counts = new QGridLayout;
     counts->addWidget(new QLabel(QStringLiteral("当前验证公式数"), frame), 0, 0);
@@ -189,16 +214,16 @@ QWidget* SearchWindow::makeResults() {
     autoStop_ = new QCheckBox(QStringLiteral("自动中止"), frame);
     autoStop_->setObjectName(QStringLiteral("chkAutoStop"));
     counts->addWidget(autoStop_, 1, 3);
-    layout->addLayout(counts, 3, 0, 1, 3);
+    layout->addLayout(counts, 4, 0, 1, 3);
 
     append_ = makeButton({"cmdAppend", "公式追加到数据库(&A)"}, frame);
     export_ = makeButton({"cmdExportList", "公式中文导出"}, frame);
     replace_ = makeButton({"cmdReplace", "公式更新到数据库(&N)"}, frame);
-    layout->addWidget(append_, 4, 0);
-    layout->addWidget(export_, 4, 1);
-    layout->addWidget(replace_, 4, 2);
-    layout->addWidget(makeNote("保留软件现有公式然后将所有合格公式追加到软件数据库。", frame), 5, 0);
-    layout->addWidget(makeNote("删除软件现有公式然后将所有合格公式添加到软件数据库。", frame), 5, 2);
+    layout->addWidget(append_, 5, 0);
+    layout->addWidget(export_, 5, 1);
+    layout->addWidget(replace_, 5, 2);
+    layout->addWidget(makeNote("保留软件现有公式然后将所有合格公式追加到软件数据库。", frame), 6, 0);
+    layout->addWidget(makeNote("删除软件现有公式然后将所有合格公式添加到软件数据库。", frame), 6, 2);
     return frame;
 }
 
@@ -273,6 +298,9 @@ void SearchWindow::connectControls() {
     connect(loadScheme_, &QPushButton::clicked, this, &SearchWindow::loadScheme);
     for (QRadioButton* mode : {addMode_, holdMode_})
         connect(mode, &QRadioButton::clicked, this, &SearchWindow::showTotal);
+    connect(holdout_, &QCheckBox::toggled, this, &SearchWindow::saveHoldout);
+    connect(holdoutPeriods_, &QSpinBox::valueChanged, this, &SearchWindow::saveHoldout);
+    connect(shuffled_, &QPushButton::clicked, this, &SearchWindow::startShuffled);
 
     connect(start_, &QPushButton::clicked, this, &SearchWindow::startSearch);
     connect(pause_, &QPushButton::clicked, this, &SearchWindow::pause);

@@ -2,22 +2,27 @@
 // "公式搜索设置以及搜索结果": the parameters of the formula search (category, candidate shape,
 // acceptance bounds, scheme counts), the single-category search, the scheme run over positions
 // 1..5, the parameter optimisation, and the accepted formulas with their way into the book.
-// The search runs on the workbench's pool; this window shows its progress as it comes.
+// Beside them: the hold-out scores, the best rate chance alone reaches among as many candidates,
+// and the same search on the history in random order. The search runs on the workbench's pool;
+// this window shows its progress as it comes.
 
 #include "core/workbench/workbench.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
+class QTreeWidget;
 
 namespace kestrel::ui {
 
@@ -58,7 +63,14 @@ public:
     QRadioButton* holdModeOption() const { return holdMode_; }
     QLineEdit* sampleField() const { return sampleField_; }
     QScrollBar* sampleScrollBar() const { return samples_; }
-    QListWidget* resultList() const { return results_; }
+    // The accepted formulas: 公式, 正确率 and, once a run keeps periods back, 验证正确率.
+    QTreeWidget* resultList() const { return results_; }
+    enum ResultColumn { FormulaColumn, RateColumn, HoldoutColumn };
+    QCheckBox* holdoutCheck() const { return holdout_; }
+    QSpinBox* holdoutField() const { return holdoutPeriods_; }
+    QLabel* chanceBarLabel() const { return chanceBar_; }
+    QPushButton* shuffledButton() const { return shuffled_; }
+    QLabel* shuffledLabel() const { return shuffledResult_; }
     QLineEdit* candidateField() const { return candidate_; }
     QLabel* testedLabel() const { return tested_; }
     QLabel* acceptedLabel() const { return accepted_; }
@@ -94,7 +106,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Running { Nothing, Search, Scheme, Optimisation };
+    enum class Running { Nothing, Search, Scheme, Optimisation, Shuffled };
 
     // Building (search_window.cpp).
     QWidget* makePositions();
@@ -103,6 +115,8 @@ private:
     QWidget* makeScheme();
     QWidget* makeParameters();
     QWidget* makeResults();
+    QWidget* makeHoldout(QWidget* parent);
+    QWidget* makeChance(QWidget* parent);
     void connectControls();
 
     // Parameters (search_window_parameters.cpp).
@@ -127,10 +141,24 @@ private:
     // The single-category run the fields describe, seeded afresh; its bounds are unused by the
     // optimisation.
     SearchSpec currentSpec() const;
+    HoldoutSetting holdoutSetting() const;
+    void saveHoldout();
+    // False, after saying why, when the periods kept back leave no acceptance window.
+    bool holdoutFits();
     TextForm form() const;
     std::uint64_t nextSeed() const;
 
     // Runs (search_window_runs.cpp).
+    // A callback that calls method while the window lives: reports queued before it closed
+    // arrive after it is gone.
+    template <typename... Args> std::function<void(Args...)> whileOpen(void (SearchWindow::*method)(Args...)) {
+        return [self = QPointer<SearchWindow>(this), method](Args... args) {
+            if (self)
+                (self.data()->*method)(args...);
+        };
+    }
+    void runFailed(const std::string& message);
+    void showSampled(const OptimisationProgress& progress);
     void startSearch();
     void startScheme();
     void resumeScheme();
@@ -143,11 +171,20 @@ private:
     void showCandidate(const TestedCandidate& candidate);
     void showTested(std::uint64_t tested);
     void showAccepted();
+    void addResult(const SearchResult& result);
     void setRunning(Running running);
+    void searchFinished(const SearchOutcome& outcome);
     void schemePositionStarted(int position);
     void schemePositionDone(int position);
     void schemeStopped(const SchemeState& state);
     void optimisationFinished(const RunningBests& bests);
+
+    // The selection bar and the search on a shuffled history (search_window_chance.cpp).
+    void startChanceBar(const SearchSpec& spec);
+    void showChanceBar(std::uint64_t tested);
+    void startShuffled();
+    void showShuffledProgress(const SearchProgress& progress);
+    void shuffledFinished(const SearchOutcome& outcome);
 
     // Results (search_window_results.cpp).
     void writeResults(ResultWrite write);
@@ -173,6 +210,12 @@ private:
     int acceptedHere_ = 0;           // scheme run: accepted at the current position
     SearchBounds optimisedFrom_{};
     std::vector<SearchResult> pending_;
+    // The selection bar of the run shown, and the latest single search, which "打乱历史再搜索"
+    // repeats with as many candidates.
+    std::optional<ChanceRates> chanceRates_;
+    std::optional<SearchSpec> lastSpec_;
+    SearchOutcome lastOutcome_;
+    std::uint64_t shuffledAccepted_ = 0; // so far in the shuffled run
 
     std::array<QRadioButton*, 5> positionOptions_{};
     QRadioButton* killOption_ = nullptr;
@@ -197,7 +240,12 @@ private:
     QRadioButton* holdMode_ = nullptr;
     QLineEdit* sampleField_ = nullptr;
     QScrollBar* samples_ = nullptr;
-    QListWidget* results_ = nullptr;
+    QTreeWidget* results_ = nullptr;
+    QCheckBox* holdout_ = nullptr;
+    QSpinBox* holdoutPeriods_ = nullptr;
+    QLabel* chanceBar_ = nullptr;
+    QPushButton* shuffled_ = nullptr;
+    QLabel* shuffledResult_ = nullptr;
     QLineEdit* candidate_ = nullptr;
     QLabel* tested_ = nullptr;
     QLabel* accepted_ = nullptr;

@@ -1,15 +1,18 @@
-// The search window's parameters: category, bounds, operand count, scheme counts and their
-// places in the settings store.
+// The search window's parameters: category, bounds, operand count, scheme counts, the periods
+// kept back for verification, and their places in the settings store.
 #include "core/game/attributes.h"
 #include "core/workbench/workbench.h"
 #include "ui/search/search_window.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/message_box.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <cmath>
 
 namespace kestrel::ui {
@@ -26,6 +29,11 @@ void SearchWindow::loadParameters() {
     const QSignalBlocker quiet(operands_); // loading is not a change to save
     operands_->setValue(parameters.operandCount(1));
     operandField_->setText(QString::number(operands_->value()));
+    const HoldoutSetting holdout = parameters.holdout();
+    const QSignalBlocker quietCheck(holdout_);
+    const QSignalBlocker quietPeriods(holdoutPeriods_);
+    holdout_->setChecked(holdout.enabled);
+    holdoutPeriods_->setValue(holdout.periods);
     showAccepted();
 }
 
@@ -134,7 +142,26 @@ SearchSpec SearchWindow::currentSpec() const {
     spec.bounds = boundsInFields();
     spec.statistics = workbench_.searchStatistics();
     spec.seed = nextSeed();
+    spec.holdout = holdoutSetting().holdout();
     return spec;
+}
+
+HoldoutSetting SearchWindow::holdoutSetting() const {
+    return {holdout_->isChecked(), holdoutPeriods_->value()};
+}
+
+void SearchWindow::saveHoldout() {
+    workbench_.searchParameters().saveHoldout(holdoutSetting());
+}
+
+bool SearchWindow::holdoutFits() {
+    const int periods = static_cast<int>(workbench_.history().size());
+    const int most = largestHoldout(periods);
+    if (holdoutSetting().holdout() <= most)
+        return true;
+    MessageBox::warning(this, QStringLiteral("保留最近N期验证"),
+                        QStringLiteral("保留验证的期数太多：历史只有 %1 期，最多保留 %2 期。").arg(periods).arg(most));
+    return false;
 }
 
 TextForm SearchWindow::form() const {

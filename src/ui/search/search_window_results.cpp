@@ -1,4 +1,5 @@
-// The search window's accepted formulas into the book, and their Chinese export.
+// The search window's accepted formulas: their rows in the list, their way into the book and
+// their Chinese export.
 #include "core/workbench/workbench.h"
 #include "ui/platform/url_opener.h"
 #include "ui/search/search_window.h"
@@ -6,8 +7,8 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/wait_cursor.h"
 
-#include <QListWidget>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 namespace kestrel::ui {
 namespace {
@@ -52,15 +53,26 @@ void SearchWindow::writeResults(ResultWrite write) {
     showAccepted();
 }
 
+void SearchWindow::addResult(const SearchResult& result) {
+    const auto rateText = [](float rate) { return QString::number(static_cast<double>(rate), 'f', 4); };
+    auto* item = new QTreeWidgetItem(results_);
+    item->setText(FormulaColumn, toQString(result.gongshiCN));
+    item->setText(RateColumn, rateText(result.score.rate));
+    if (result.holdoutRate) {
+        item->setText(HoldoutColumn, rateText(*result.holdoutRate));
+        results_->setColumnHidden(HoldoutColumn, false);
+    }
+}
+
 void SearchWindow::exportList() {
-    if (results_->count() == 0) {
+    if (results_->topLevelItemCount() == 0) {
         MessageBox::information(this, QString::fromUtf8(kExportTitle), QString::fromUtf8(kNothingToExport));
         return;
     }
     std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(results_->count()));
-    for (int row = 0; row < results_->count(); ++row)
-        lines.push_back(results_->item(row)->text().toStdString());
+    lines.reserve(static_cast<std::size_t>(results_->topLevelItemCount()));
+    for (int row = 0; row < results_->topLevelItemCount(); ++row)
+        lines.push_back(results_->topLevelItem(row)->text(FormulaColumn).toStdString());
     std::filesystem::path file;
     try {
         WaitCursor wait;

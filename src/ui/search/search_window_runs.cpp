@@ -9,11 +9,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <algorithm>
 #include <charconv>
 
@@ -35,51 +35,31 @@ const QString kBlue = QStringLiteral("color: blue;");
 } // namespace
 
 SearchEvents SearchWindow::events() {
-    // Reports queued before the window closed arrive after it is gone.
-    QPointer<SearchWindow> self(this);
     SearchEvents events;
-    events.progress = [self](const SearchProgress& progress) {
-        if (self)
-            self->showProgress(progress);
-    };
-    events.positionStarted = [self](int position) {
-        if (self)
-            self->schemePositionStarted(position);
-    };
-    events.positionDone = [self](int position) {
-        if (self)
-            self->schemePositionDone(position);
-    };
-    events.sampled = [self](const OptimisationProgress& progress) {
-        if (!self)
-            return;
-        self->showTested(static_cast<std::uint64_t>(progress.sampled));
-        if (progress.last)
-            self->showCandidate(*progress.last);
-    };
-    events.searchFinished = [self](const SearchOutcome&) {
-        if (self)
-            self->setRunning(Running::Nothing);
-    };
-    events.schemeFinished = [self](const SchemeState& state) {
-        if (self)
-            self->schemeStopped(state);
-    };
-    events.optimisationFinished = [self](const RunningBests& bests) {
-        if (self)
-            self->optimisationFinished(bests);
-    };
-    events.failed = [self](const std::string& message) {
-        if (!self)
-            return;
-        self->setRunning(Running::Nothing);
-        MessageBox::warning(self, QString::fromUtf8(kSearchTitle), toQString(message));
-    };
+    events.progress = whileOpen(&SearchWindow::showProgress);
+    events.positionStarted = whileOpen(&SearchWindow::schemePositionStarted);
+    events.positionDone = whileOpen(&SearchWindow::schemePositionDone);
+    events.sampled = whileOpen(&SearchWindow::showSampled);
+    events.searchFinished = whileOpen(&SearchWindow::searchFinished);
+    events.schemeFinished = whileOpen(&SearchWindow::schemeStopped);
+    events.optimisationFinished = whileOpen(&SearchWindow::optimisationFinished);
+    events.failed = whileOpen(&SearchWindow::runFailed);
     return events;
 }
 
+void SearchWindow::runFailed(const std::string& message) {
+    setRunning(Running::Nothing);
+    MessageBox::warning(this, QString::fromUtf8(kSearchTitle), toQString(message));
+}
+
+void SearchWindow::showSampled(const OptimisationProgress& progress) {
+    showTested(static_cast<std::uint64_t>(progress.sampled));
+    if (progress.last)
+        showCandidate(*progress.last);
+}
+
 void SearchWindow::startSearch() {
-    if (running())
+    if (running() || !holdoutFits())
         return;
     const int room = kMaxSearchResults - static_cast<int>(pending_.size());
     if (room <= 0) {
@@ -99,12 +79,22 @@ void SearchWindow::startSearch() {
             limits.acceptTarget = std::min(remaining, room);
     }
     showTested(0);
-    if (workbench_.startSearch(currentSpec(), limits, events()))
+    const SearchSpec spec = currentSpec();
+    startChanceBar(spec);
+    if (workbench_.startSearch(spec, limits, events())) {
+        lastSpec_ = spec;
+        lastOutcome_ = {};
         setRunning(Running::Search);
+    }
+}
+
+void SearchWindow::searchFinished(const SearchOutcome& outcome) {
+    lastOutcome_ = outcome;
+    setRunning(Running::Nothing);
 }
 
 void SearchWindow::startScheme() {
-    if (running())
+    if (running() || !holdoutFits())
         return;
     if (!pending_.empty()) {
         if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
@@ -128,7 +118,10 @@ void SearchWindow::startScheme() {
     spec.form = form();
     spec.statistics = workbench_.searchStatistics();
     spec.seed = nextSeed();
+    spec.holdout = holdoutSetting().holdout();
     scheme_ = spec;
+    lastSpec_.reset();             // "打乱历史再搜索" repeats single searches only
+    startChanceBar(currentSpec()); // every position has the run's window and sense
     schemeState_ = SchemeState{};
     testedBefore_ = 0;
     testedHere_ = 0;
@@ -184,7 +177,7 @@ void SearchWindow::showProgress(const SearchProgress& progress) {
         if (static_cast<int>(pending_.size()) >= kMaxSearchResults)
             break;
         pending_.push_back(result);
-        results_->addItem(toQString(result.gongshiCN));
+        addResult(result);
         ++acceptedHere_;
     }
     if (!progress.accepted.empty())
@@ -198,6 +191,7 @@ void SearchWindow::showProgress(const SearchProgress& progress) {
     if (progress.last)
         showCandidate(*progress.last);
     showAccepted();
+    showChanceBar(progress.tested); // at a scheme's position: its own candidates
 }
 
 void SearchWindow::showCandidate(const TestedCandidate& candidate) {
@@ -227,7 +221,7 @@ void SearchWindow::setRunning(Running running) {
              killOption_,     keepOption_,    prefixForm_,  suffixForm_,  operands_, randomConstant_,
              fixedConstant_,  constantField_, targetField_, autoStop_,    addMode_,  holdMode_,
              sampleField_,    samples_,       start_,       schemeStart_, optimise_, optimiseAll_,
-             saveParameters_, loadScheme_,    append_,      replace_})
+             saveParameters_, loadScheme_,    append_,      replace_,     holdout_,  holdoutPeriods_})
         control->setEnabled(idle);
     for (int p = 1; p <= 5; ++p) {
         positionOption(p)->setEnabled(idle);
@@ -235,7 +229,8 @@ void SearchWindow::setRunning(Running running) {
     }
     for (int i = 0; i < kBoundCount; ++i)
         boundField(i)->setEnabled(idle);
-    pause_->setEnabled(running == Running::Search);
+    pause_->setEnabled(running == Running::Search || running == Running::Shuffled);
+    shuffled_->setEnabled(idle && lastSpec_ && lastOutcome_.tested > 0);
     schemePause_->setEnabled(running == Running::Scheme);
     schemeResume_->setEnabled(idle && scheme_ && schemeState_.position <= 5);
     if (idle)
@@ -254,7 +249,7 @@ std::optional<int> SearchWindow::sampleCount() {
 }
 
 void SearchWindow::optimiseCurrent() {
-    if (running())
+    if (running() || !holdoutFits())
         return;
     const std::optional<int> samples = sampleCount();
     if (!samples)
