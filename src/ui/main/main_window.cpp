@@ -1,9 +1,9 @@
 #include "ui/main/main_window.h"
 
 #include "core/evaluate/grid_pages.h"
-#include "ui/analysis/backtest_commands.h"
 #include "core/store/data_dir.h"
 #include "platform/qt_page_fetcher.h"
+#include "ui/analysis/backtest_commands.h"
 #include "ui/analysis/calculation_commands.h"
 #include "ui/analysis/calculation_variant.h"
 #include "ui/filter/filter_commands.h"
