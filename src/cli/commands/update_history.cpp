@@ -26,7 +26,12 @@ void runUpdateHistory(Context& context) {
     Network network;
     std::optional<HistoryUpdateOutcome> outcome;
     HistoryUpdateEvents events;
-    events.pageRequested = [&](int year) { context.err << "正在读取" << year << "年的开奖数据……\n"; };
+    int lastYear = 0;
+    events.pageRequested = [&](int year) {
+        // A page without a table is asked for again.
+        context.err << (year == lastYear ? "再次读取" : "正在读取") << year << "年的开奖数据……\n";
+        lastYear = year;
+    };
     events.finished = [&](const HistoryUpdateOutcome& o) { outcome = o; };
     workbench.startHistoryUpdate(network.fetcher(), request, std::move(events));
     network.waitUntil([&] { return outcome.has_value(); });
