@@ -102,12 +102,12 @@ TEST_F(OnlineHistoryTest, AServerErrorKeepsTheHistoryAndSaysHowFarItGot) {
     EXPECT_TRUE(updateButton()->isEnabled());
 }
 
-TEST_F(OnlineHistoryTest, WithoutAnAddressTheUserIsToldWhereToSetIt) {
+TEST_F(OnlineHistoryTest, WithoutAnAddressTheUserIsToldWhereToSetItBeforeAnyQuestion) {
     start();
-    MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
     updateButton()->click();
-    ASSERT_EQ(MessageBox::shown().size(), 2);
-    EXPECT_EQ(MessageBox::shown()[1].text, "请先在软件设置中填写开奖数据网址");
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::shown()[0].kind, MessageBox::Kind::Warning);
+    EXPECT_EQ(MessageBox::shown()[0].text, "请先在软件设置中填写开奖数据网址");
     EXPECT_TRUE(updateButton()->isEnabled());
 }
 

@@ -20,6 +20,11 @@ OnlineHistoryCommands::OnlineHistoryCommands(Workbench& workbench, PageFetcher& 
 void OnlineHistoryCommands::update() {
     if (workbench_.updatingHistory() || lock_.locked() || !workbench_.store())
         return;
+    // Without an address there is nothing to ask about.
+    if (workbench_.currentSettings().historyUrl.empty()) {
+        MessageBox::warning(window_, kHistoryUpdateTitle, kNoHistoryUrlMessage);
+        return;
+    }
     if (!MessageBox::question(window_, kHistoryUpdateTitle, kHistoryUpdateQuestion))
         return;
     lock_.lock();
