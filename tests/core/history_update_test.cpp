@@ -279,5 +279,21 @@ TEST_F(HistoryUpdateTest, StoredDrawsListTheFormulasAgainAndReopeningStopsAnUpda
     EXPECT_FALSE(finished);
 }
 
+TEST_F(HistoryUpdateTest, OneOnlineUpdateRunsAtATimeSinceTheyShareTheFetcher) {
+    struct Silent : PageFetcher {
+        void fetch(const std::string&, Done) override {}
+        void cancel() override {}
+    } silent;
+    ASSERT_TRUE(workbench.startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));
+    EXPECT_FALSE(workbench.startFormulaUpdate(
+        silent, [](const FormulaUpdateOutcome&) {}, server.address() + "/f"));
+    workbench.open(dir.path());
+    ASSERT_TRUE(workbench.startFormulaUpdate(
+        silent, [](const FormulaUpdateOutcome&) {}, server.address() + "/f"));
+    EXPECT_FALSE(workbench.startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));
+    EXPECT_TRUE(workbench.updatingOnline());
+    workbench.open(dir.path()); // stops it while the fetcher still lives
+}
+
 } // namespace
 } // namespace kestrel

@@ -144,20 +144,19 @@ YearsAnswer SettingsService::answerYears(std::string_view answer) {
 }
 
 AddressAnswer SettingsService::answerHistoryUrl(std::string_view answer) {
-    auto address = resultsPageBase(answer);
-    if (!address)
-        return AddressAnswer::Invalid;
-    current_.historyUrl = *address;
-    save(settings_key::kHistoryUrl, *address);
-    return AddressAnswer::Accepted;
+    return keepAddress(resultsPageBase(answer), current_.historyUrl, settings_key::kHistoryUrl);
 }
 
 AddressAnswer SettingsService::answerFormulaUrl(std::string_view answer) {
-    auto address = webAddress(answer);
+    return keepAddress(webAddress(answer), current_.formulaUrl, settings_key::kFormulaUrl);
+}
+
+AddressAnswer SettingsService::keepAddress(const std::optional<std::string>& address, std::string& setting,
+                                           const char* key) {
     if (!address)
         return AddressAnswer::Invalid;
-    current_.formulaUrl = *address;
-    save(settings_key::kFormulaUrl, *address);
+    setting = *address;
+    save(key, *address);
     return AddressAnswer::Accepted;
 }
 

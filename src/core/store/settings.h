@@ -5,6 +5,7 @@
 #include "core/store/settings_store.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,8 @@ public:
 private:
     void save(const char* key, const std::string& value);
     void saveBool(const char* key, bool value) { save(key, value ? "True" : "False"); }
+    // An address read from an answer (nothing: not an address) kept in setting and saved.
+    AddressAnswer keepAddress(const std::optional<std::string>& address, std::string& setting, const char* key);
 
     SettingsStore& store_;
     Settings current_;

@@ -300,11 +300,12 @@ public:
     std::filesystem::path exportSearchList(std::span<const std::string> chineseLines);
 
     // ---- Online updates ----
+    // One runs at a time (history or formulas): each start is refused while either runs.
     // Reads the results pages through fetcher, one at a time, and stores the draws missing from
     // the history (see HistoryUpdate); the events come on the thread the fetcher answers on. After
     // draws were stored the list is read again, so that the main refresh can follow. An update
     // without a base address ends at once with kNoHistoryUrlMessage. False (nothing started)
-    // without a store or while one runs; opening a store stops it.
+    // without a store or while an update runs; opening a store stops it.
     bool startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request, HistoryUpdateEvents events);
     bool updatingHistory() const { return historyUpdate_ != nullptr; }
     // "公式在线更新": fetches the formula file (url, else the settings' FormulaUrl) and makes it the
@@ -315,6 +316,7 @@ public:
     bool startFormulaUpdate(PageFetcher& fetcher, std::function<void(const FormulaUpdateOutcome&)> finished,
                             const std::optional<std::string>& url = std::nullopt);
     bool updatingFormulas() const { return formulaFetcher_ != nullptr; }
+    bool updatingOnline() const { return updatingHistory() || updatingFormulas(); }
 
     // ---- Current list and its evaluation ----
     FormulaList& list() { return list_; }

@@ -8,7 +8,7 @@ namespace kestrel {
 
 bool Workbench::startFormulaUpdate(PageFetcher& fetcher, std::function<void(const FormulaUpdateOutcome&)> finished,
                                    const std::optional<std::string>& url) {
-    if (!store_ || formulaFetcher_)
+    if (!store_ || updatingOnline())
         return false;
     const std::string address = url.value_or(settings_.current().formulaUrl);
     if (address.empty()) {

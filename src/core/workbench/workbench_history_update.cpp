@@ -6,7 +6,8 @@ namespace kestrel {
 
 bool Workbench::startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request,
                                    HistoryUpdateEvents events) {
-    if (!store_ || historyUpdate_)
+    // One online update at a time: they share the fetcher, and stopping one cancels its requests.
+    if (!store_ || updatingOnline())
         return false;
     const std::string base = request.baseUrl.value_or(currentSettings().historyUrl);
     if (base.empty()) {
