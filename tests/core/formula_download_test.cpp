@@ -10,6 +10,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 
 namespace kestrel {
@@ -28,6 +29,15 @@ std::string padded(const std::string& text, std::size_t size) {
     if (file.size() < size)
         file += std::string(size - file.size(), ' ');
     return file;
+}
+
+// count bytes of noise from a fixed seed.
+std::string randomBytes(std::size_t count) {
+    std::mt19937 rng(11);
+    std::string bytes(count, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(rng() & 0xFF);
+    return bytes;
 }
 
 // A table's rows as text, every field that a replacement could change.
@@ -197,6 +207,17 @@ TEST_F(FormulaDownload, AFailedDownloadOrAFileWithoutFormulasLeavesTheBookAsItWa
                 "[第一杀]第一码^2\r\n\xB5\xDA\xD2\xBB\xFF\xFE+1=下期杀第一",
                 1400),
          200},
+        // A server's error page: as HTML it is refused before a line is read, and as plain text
+        // its lines pass the character check but compute nothing.
+        {"HTML error page",
+         padded("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head>\n"
+                "<title>503 Service Temporarily Unavailable</title>\n</head><body>\n"
+                "<h1>Service Temporarily Unavailable</h1>\n",
+                1166),
+         200},
+        {"HTML after a byte-order mark", padded("\xEF\xBB\xBF \r\n\t<HTML><body>\n1\n第一码=下期杀第一\n", 1300), 200},
+        {"plain-text error", padded("Service Temporarily Unavailable", 1166), 200},
+        {"binary", randomBytes(100 * 1024), 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -159,6 +159,26 @@ TEST_F(FormulaEntry, ImportReadsBothFormsNotesTargetsAndRejections) {
     EXPECT_TRUE(killFlag); // the last suffix line was a kill
 }
 
+// Typed entry, the import and the download agree on what a formula is: a line that passes the
+// character check but cannot be computed is rejected, never stored to score every period wrong.
+TEST_F(FormulaEntry, ALineThatDoesNotCompileIsRejectedWithTheUnreadableOnes) {
+    const std::string file = "第一和数=下期杀第二\r\n"
+                             "(第一码+第二码=下期杀第二\r\n"
+                             "第一码++=下期杀第二\r\n"
+                             "第一码+第二码=下期杀第二\r\n";
+    const ImportReport report = importFormulaText(store.db(), dir.path(), file, 1, killFlag);
+    EXPECT_EQ(report.stored, 1);
+    ASSERT_EQ(report.rejected.size(), 3u);
+    EXPECT_EQ(report.rejected[0], "L1L1L");
+    EXPECT_EQ(fileText(dir / "无法识别公式.txt").substr(0, 7), "L1L1L\r\n");
+    ASSERT_EQ(rows(2).size(), 1u);
+    EXPECT_EQ(rows(2)[0].gongshi, "L1A+L2A");
+
+    for (const char* line : {"第一和数=下期杀第二", "(第一码+第二码=下期杀第二"})
+        EXPECT_TRUE(addTypedFormula(store.db(), 2, line, killFlag).refusal) << line;
+    EXPECT_EQ(rows(2).size(), 1u);
+}
+
 TEST_F(FormulaEntry, GbkFileReadsLikeItsUtf8Twin) {
     std::ofstream(dir / "utf8.txt", std::ios::binary) << "\xEF\xBB\xBF" << kFixture;
     std::ofstream(dir / "gbk.txt", std::ios::binary) << toGb18030(kFixture);

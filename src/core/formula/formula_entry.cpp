@@ -78,7 +78,9 @@ ReadLines takeLinesApart(const std::vector<TextLine>& lines, int currentPosition
         const std::string stored = translateExpression(line->expression);
         if (stored.empty())
             continue;
-        if (!passesCharacterCheck(stored)) {
+        // A line that passes the character check but does not compile could never be computed:
+        // typed entry refuses it, and so does every reading of lines.
+        if (!passesCharacterCheck(stored) || !compileExpression(stored).ok()) {
             read.rejected.push_back(stored);
             continue;
         }

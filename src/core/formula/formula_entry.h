@@ -65,8 +65,8 @@ struct FormulaReading {
 
 // Reads decoded lines into the five tables, all in one transaction. A line's "连准" note is
 // dropped; its ordinal chooses its table (none: the table of the line before, at first the
-// current one); its expression is translated and must pass the character check, else the line
-// is rejected. Every table given rows, and the current one, ends numbered 1..n in list order,
+// current one); its expression is translated and must pass the character check and compile,
+// else the line is rejected. Every table given rows, and the current one, ends numbered 1..n in list order,
 // the appended rows after the formulas listed before. killFlag is the sense of bracket-form
 // lines whose bracket holds neither 杀 nor 生, and follows every suffix-form line; it is left
 // as it was when nothing was written.

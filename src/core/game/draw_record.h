@@ -15,7 +15,18 @@ using DrawNumbers = std::array<int, kPositionCount>;
 // update store different values for the same period, and stored files keep both kinds.
 enum class PeriodRule { Manual, Online };
 
+// Only the in-year arithmetic of the derived period numbers of a typed draw (L5K, L1O, L2O) uses
+// it; stored formulas depend on those values. Today's game draws about 350 times a year.
 inline constexpr int kPeriodsPerYear = 258;
+
+// The year of a period number (the date columns of a typed draw may say otherwise) and the
+// draw's number within that year.
+inline int periodYear(std::int32_t period) {
+    return period / 1000;
+}
+inline int inYearNumber(std::int32_t period) {
+    return period % 1000;
+}
 
 struct DrawDate {
     int year = 0;

@@ -12,6 +12,28 @@ DrawDate dayBefore(const DrawDate& date) {
     return addDays(date, -1);
 }
 
+namespace {
+
+// The online reader takes at most 365 draws a year: leap years skip their last day.
+bool hasDraw(const DrawDate& date) {
+    const bool leapYear = isCalendarDate({date.year, 2, 29});
+    return !(leapYear && date.month == 12 && date.day == 31);
+}
+
+// The last count drawing days up to lastDate, oldest first.
+std::vector<DrawDate> drawingDays(int count, const DrawDate& lastDate) {
+    std::vector<DrawDate> days;
+    days.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (DrawDate day = lastDate; static_cast<int>(days.size()) < count; day = dayBefore(day)) {
+        if (hasDraw(day))
+            days.push_back(day);
+    }
+    std::reverse(days.begin(), days.end());
+    return days;
+}
+
+} // namespace
+
 std::vector<DrawRecord> buildDemoHistory(int count, unsigned seed, const DrawDate& lastDate) {
     std::mt19937 rng(seed);
     std::array<int, 15> pool{};
@@ -21,8 +43,7 @@ std::vector<DrawRecord> buildDemoHistory(int count, unsigned seed, const DrawDat
     records.reserve(static_cast<std::size_t>(std::max(count, 0)));
     int inYear = 0;
     int year = 0;
-    for (int i = 0; i < count; ++i) {
-        const DrawDate date = addDays(lastDate, i - (count - 1));
+    for (const DrawDate& date : drawingDays(count, lastDate)) {
         inYear = date.year == year ? inYear + 1 : 1;
         year = date.year;
         std::shuffle(pool.begin(), pool.end(), rng);

@@ -10,8 +10,9 @@ std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& histor
     const DrawRecord& latest = history.back();
     PeriodProposal p;
     p.last = latest.period;
-    if (latest.period % 1000 == kPeriodsPerYear)
-        p.next = (latest.value(5, 'O') + 1) * 1000 + 1;
+    const std::optional<DrawDate> nextDate = nextDrawDate(history);
+    if (nextDate && nextDate->year > periodYear(latest.period))
+        p.next = nextDate->year * 1000 + 1;
     else
         p.next = latest.period + 1;
     return p;

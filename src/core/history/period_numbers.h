@@ -13,8 +13,9 @@ struct PeriodProposal {
     std::int32_t last = 0; // period number of the latest stored draw
 };
 
-// After in-year number 258 comes the first draw of the next year (the year taken from the latest
-// draw's stored year column); otherwise the next number. Nothing when no draw is stored, so the
+// The period after the latest stored one, except when the day after the latest draw falls in a
+// later year than the draw's period: then that year's first period, 001. The game draws nearly
+// every day, so a year runs well past in-year number 258. Nothing when no draw is stored, so the
 // fields keep their text.
 std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history);
 

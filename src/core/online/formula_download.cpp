@@ -32,6 +32,27 @@ std::string storedMessage(const ImportReport& report) {
 
 } // namespace
 
+bool isHtmlDocument(std::string_view body) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (body.starts_with(kByteOrderMark))
+        body.remove_prefix(kByteOrderMark.size());
+    const std::size_t start = body.find_first_not_of(" \t\r\n\f\v");
+    if (start == std::string_view::npos)
+        return false;
+    body.remove_prefix(start);
+    const auto startsWith = [body](std::string_view prefix) {
+        if (body.size() < prefix.size())
+            return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            const char c = body[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    return startsWith("<!doctype") || startsWith("<html");
+}
+
 FormulaUpdateOutcome storeDownloadedFormulas(Database& db, const std::filesystem::path& dataDir,
                                              const FetchReply& reply, int currentPosition, bool& killFlag) {
     if (!reply.ok)
@@ -46,6 +67,10 @@ FormulaUpdateOutcome storeDownloadedFormulas(Database& db, const std::filesystem
     }
     if (reply.body.size() < kFormulaDownloadMinimumBytes)
         return unchanged("下载的文件只有" + std::to_string(reply.body.size()) + "字节，不是完整的公式文件");
+
+    // An error page of the server is no formula file, however many of its lines might pass.
+    if (isHtmlDocument(reply.body))
+        return unchanged("下载到的是一个网页，不是公式文件，请检查公式下载网址");
 
     FormulaUpdateOutcome outcome;
     try {

@@ -27,15 +27,6 @@ inline constexpr int kFirstOnlineYear = 2003;
 // How often a page without any table body is asked for again before its year counts as empty.
 inline constexpr int kPageRetries = 3;
 
-// The year of a stored draw, from its period number (the date columns of a typed draw may say
-// otherwise) and its number within that year.
-inline int periodYear(std::int32_t period) {
-    return period / 1000;
-}
-inline int inYearNumber(std::int32_t period) {
-    return period % 1000;
-}
-
 struct HistoryUpdatePlan {
     bool replace = false; // the history is read again from firstYear and replaces the stored one
     int firstYear = 0;
