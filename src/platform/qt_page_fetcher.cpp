@@ -3,7 +3,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+#include <exception>
+#include <memory>
 
 namespace kestrel::platform {
 namespace {
@@ -18,37 +21,97 @@ std::string failureOf(QNetworkReply& reply) {
     return reply.errorString().toStdString();
 }
 
+std::string sizeText(std::size_t bytes) {
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + "字节";
+}
+
+// One request in flight: the body read as it comes, so that a limit is checked on every piece
+// and the reply's own buffer never grows, and the one answer it gives.
+struct Transfer {
+    FetchLimits limits;
+    PageFetcher::Done done;
+    std::string body;
+    std::string cutOff; // why the transfer was cancelled by a limit; empty while within them
+    bool answered = false;
+
+    void answer(FetchReply reply) {
+        if (std::exchange(answered, true))
+            return;
+        try {
+            done(std::move(reply));
+        } catch (const std::exception&) {
+            // The caller's own failure must not unwind through the event loop; it has its answer.
+        }
+    }
+};
+
 } // namespace
 
-QtPageFetcher::QtPageFetcher(std::chrono::milliseconds timeout, QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), timeout_(timeout) {}
+QtPageFetcher::QtPageFetcher(std::chrono::milliseconds idleTimeout, QObject* parent)
+    : QObject(parent), network_(new QNetworkAccessManager(this)), idleTimeout_(idleTimeout) {}
 
 QtPageFetcher::~QtPageFetcher() {
     cancel();
 }
 
-void QtPageFetcher::fetch(const std::string& url, Done done) {
+void QtPageFetcher::fetch(const std::string& url, const FetchLimits& limits, Done done) {
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
     if (!address.isValid() || (address.scheme() != "http" && address.scheme() != "https")) {
         done(FetchReply{false, {}, "网址无效：" + url});
         return;
     }
     QNetworkRequest request(address);
-    request.setTransferTimeout(static_cast<int>(timeout_.count()));
+    request.setTransferTimeout(static_cast<int>(idleTimeout_.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network_->get(request);
     waiting_.append(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
+    auto transfer = std::make_shared<Transfer>(Transfer{limits, std::move(done), {}, {}, false});
+
+    const auto cutOff = [reply, transfer](std::string why) {
+        transfer->cutOff = std::move(why);
+        reply->abort(); // finished follows at once
+    };
+    const auto readPiece = [reply, transfer, cutOff] {
+        const qint64 available = reply->bytesAvailable();
+        if (transfer->body.size() + static_cast<std::size_t>(available) > transfer->limits.maxBytes) {
+            cutOff("文件超过" + sizeText(transfer->limits.maxBytes) + "，已停止下载");
+            return;
+        }
+        const QByteArray piece = reply->readAll();
+        transfer->body.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, transfer, cutOff] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toULongLong() > transfer->limits.maxBytes)
+            cutOff("文件超过" + sizeText(transfer->limits.maxBytes) + "，已停止下载");
+    });
+    connect(reply, &QNetworkReply::readyRead, this, readPiece);
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [transfer, cutOff, limits] {
+        if (transfer->cutOff.empty())
+            cutOff("下载超过" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits.deadline).count()) +
+                   "秒仍未完成，已停止下载");
+    });
+    deadline->start(limits.deadline);
+
+    connect(reply, &QNetworkReply::finished, this, [this, reply, transfer, readPiece] {
         waiting_.removeAll(reply);
         reply->deleteLater();
         FetchReply answer;
-        if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray body = reply->readAll();
-            answer = FetchReply{true, std::string(body.constData(), static_cast<std::size_t>(body.size())), {}};
+        if (!transfer->cutOff.empty()) {
+            answer.error = transfer->cutOff;
+        } else if (reply->error() == QNetworkReply::NoError) {
+            readPiece();
+            if (transfer->cutOff.empty())
+                answer = FetchReply{true, std::move(transfer->body), {}};
+            else
+                answer.error = transfer->cutOff;
         } else {
             answer.error = failureOf(*reply);
         }
-        done(std::move(answer));
+        transfer->body = {};
+        transfer->answer(std::move(answer));
     });
 }
 

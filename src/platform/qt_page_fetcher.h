@@ -1,6 +1,7 @@
 #pragma once
 // PageFetcher on Qt Network: asynchronous GET requests answered from the event loop of the
-// thread that owns the fetcher, each given up after a timeout.
+// thread that owns the fetcher, each given up after an idle timeout, its overall deadline or its
+// size limit.
 
 #include "core/online/page_fetcher.h"
 
@@ -16,15 +17,17 @@ namespace kestrel::platform {
 
 class QtPageFetcher : public QObject, public PageFetcher {
 public:
-    explicit QtPageFetcher(std::chrono::milliseconds timeout = std::chrono::seconds(20), QObject* parent = nullptr);
+    // idleTimeout: how long the transfer may stand still before it fails.
+    explicit QtPageFetcher(std::chrono::milliseconds idleTimeout = std::chrono::seconds(20),
+                           QObject* parent = nullptr);
     ~QtPageFetcher() override;
 
-    void fetch(const std::string& url, Done done) override;
+    void fetch(const std::string& url, const FetchLimits& limits, Done done) override;
     void cancel() override;
 
 private:
     QNetworkAccessManager* network_;
-    std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds idleTimeout_;
     QVector<QPointer<QNetworkReply>> waiting_;
 };
 

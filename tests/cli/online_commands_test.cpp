@@ -41,6 +41,17 @@ TEST_F(OnlineCommands, UpdateHistoryFailuresEndWithCodeOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("无法连接开奖数据服务器"), std::string::npos) << r.err;
 
+    // A page with a draw missing stores what comes before the gap and fails.
+    server.answer("/lottery/draw/list/55?d=2024-01-01", Response{200, pageOf(2024, 3)});
+    server.answer("/lottery/draw/list/55?d=2025-01-01", Response{200, pageOf(2025, 2)});
+    std::string gap = pageOf(2026, 4);
+    gap.erase(gap.find("<tr><td>2026-02-02"), gap.find("<tr><td>2026-02-03") - gap.find("<tr><td>2026-02-02"));
+    server.answer("/lottery/draw/list/55?d=2026-01-01", Response{200, gap});
+    r = run({"update-history", "--url", server.address(), "--years", "2", "--now", "2026-03-01"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("第2026003期之前的开奖号码缺失，已更新到2026001期"), std::string::npos) << r.err;
+    EXPECT_EQ(run({"history", "next"}).out, "next,last\n2026002,2026001\n") << "the draws before the gap stay";
+
     EXPECT_EQ(run({"update-history", "--url", "ftp://x"}).exitCode, 2);
     EXPECT_EQ(run({"update-history", "--years", "11"}).exitCode, 2);
 }

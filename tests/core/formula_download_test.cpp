@@ -248,7 +248,7 @@ TEST_F(FormulaDownload, WithoutAnAddressNothingIsFetched) {
 // A fetcher that keeps the request until the test answers it.
 class HeldFetcher : public PageFetcher {
 public:
-    void fetch(const std::string&, Done done) override { held = std::move(done); }
+    void fetch(const std::string&, const FetchLimits&, Done done) override { held = std::move(done); }
     void cancel() override { ++cancelled; }
     Done held;
     int cancelled = 0;

@@ -1,5 +1,7 @@
 #include "core/online/history_update.h"
 #include "core/store/settings.h"
+#include "core/store/store.h"
+#include "core/text/text_file.h"
 #include "core/workbench/workbench.h"
 #include "support/history_builder.h"
 #include "support/loopback_server.h"
@@ -77,6 +79,19 @@ struct HistoryUpdateTest : ::testing::Test {
         test::HistoryBuilder(first).addRandom(count, 7).storeInto(*workbench.store());
         workbench.store()->reloadHistory();
     }
+
+    // Stores count draws of each year from 001, the draws the fixture pages list.
+    void storeYears(std::initializer_list<std::pair<int, int>> years) {
+        std::vector<DrawRecord> draws;
+        for (const auto& [year, count] : years)
+            for (int j = 1; j <= count; ++j)
+                draws.push_back(BuildDrawRecord(drawOf(year, j),
+                                                draws.empty() ? std::nullopt : std::optional(draws.back().numbers()),
+                                                year * 1000 + j, PeriodRule::Online, {year, 1, j}));
+        workbench.store()->appendDraws(draws);
+    }
+
+    std::string databaseBytes() { return readFileBytes(workbench.store()->databasePath()); }
 
     HistoryUpdateOutcome update(int years = 3, std::optional<std::string> base = std::nullopt) {
         std::optional<HistoryUpdateOutcome> outcome;
@@ -219,33 +234,193 @@ TEST_F(HistoryUpdateTest, APageWithoutTableBodyIsAskedForAgainABoundedNumberOfTi
     EXPECT_EQ(outcome.stored, 2);
 
     server.answer(target(kNow), empty);
+    const std::string before = databaseBytes();
     outcome = update();
     EXPECT_EQ(server.requests().size(), 3u + 1 + kPageRetries);
-    EXPECT_TRUE(outcome.complete);
+    EXPECT_FALSE(outcome.complete) << "a page that never showed its table is no empty year";
     EXPECT_EQ(outcome.stored, 0);
+    EXPECT_EQ(databaseBytes(), before);
 }
 
-TEST_F(HistoryUpdateTest, RowsThatDoNotReadAndGapsAreSkippedNeverFilledFromAnEarlierPage) {
+// Only a results table that lists no draw, or only draws already stored, is "nothing new"; a
+// page the reader cannot make out is a failure that names its year and changes nothing.
+TEST_F(HistoryUpdateTest, APageWithoutReadableDrawsIsAFailureNotNothingNew) {
+    storeHistory(kNow * 1000 + 1, 3);
+    const std::string valid = pageOf(kNow, range(1, 5));
+    std::string utf16;
+    for (char c : valid)
+        utf16 += std::string{c, '\0'};
+    std::string binary(50000, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7919) >> 3);
+    const std::string badRows = "<table><tbody><tr><td>2026-01-04</td><td>2026004</td><td>01</td><td>01</td>"
+                                "<td>02</td><td>03</td><td>04</td></tr>\n<tr><td>2026-01-05</td><td>2026005</td>"
+                                "<td>1x</td><td>02</td><td>03</td><td>04</td><td>05</td></tr></tbody></table>";
+    struct Case {
+        const char* what;
+        std::string page;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"binary", binary, false},
+        {"UTF-16 text", utf16, false},
+        {"only rows that fail the checks", badRows, false},
+        {"only rows of another year", pageOf(kNow - 1, range(1, 9)), false},
+        {"a table that lists no draw yet", pageOf(kNow, {}), true},
+        {"only draws already stored", pageOf(kNow, range(1, 3)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answer(target(kNow), Response{200, c.page});
+        const std::string before = databaseBytes();
+        const HistoryUpdateOutcome outcome = update();
+        EXPECT_EQ(outcome.complete, c.complete) << outcome.message;
+        EXPECT_EQ(outcome.stored, 0);
+        EXPECT_EQ(databaseBytes(), before);
+        const bool nothingNew = outcome.message.find("没有新的开奖号码") != std::string::npos;
+        EXPECT_EQ(nothingNew, c.complete) << outcome.message;
+        if (!c.complete) {
+            EXPECT_NE(outcome.message.find(std::to_string(kNow) + "年的开奖数据网页中没有读到开奖号码"),
+                      std::string::npos)
+                << outcome.message;
+        }
+    }
+}
+
+// Rows that do not read are skipped, but a draw missing in the run of periods stops the update
+// there: the draws before it stay, and the message names the period after the gap.
+TEST_F(HistoryUpdateTest, AMissingDrawStopsTheAppendAtTheGap) {
     storeHistory((kNow - 1) * 1000 + 1, 1);
-    // Last year's page lists 4, this year's does not: this year's 4 stays missing.
     server.answer(target(kNow - 1), Response{200, pageOf(kNow - 1, range(2, 6))});
     const std::string bad = "<tr><td>2026-01-09</td><td>2026009</td><td>01</td><td>01</td><td>02</td><td>03</td>"
                             "<td>04</td></tr>\n" // a number twice
-                            "<tr><td>2026-01-10</td><td>2026010</td><td>01</td><td>16</td><td>02</td><td>03</td>"
-                            "<td>04</td></tr>\n" // a number above 15
-                            "<tr><td>2026-01-11</td><td>2026x11</td><td>01</td><td>05</td><td>02</td><td>03</td>"
-                            "<td>04</td></tr>\n" // not a number
                             "<tr><td>2026-12-30</td><td>2026366</td><td>01</td><td>05</td><td>02</td><td>03</td>"
                             "<td>04</td></tr>\n"; // above 365
     server.answer(target(kNow), Response{200, pageOf(kNow, {1, 2, 3, 5, 6, 7, 8, 12}, bad)});
-    const HistoryUpdateOutcome outcome = update();
-    EXPECT_TRUE(outcome.complete);
-    std::vector<std::int32_t> expected{(kNow - 1) * 1000 + 1};
-    for (int j = 2; j <= 6; ++j)
+    HistoryUpdateOutcome outcome = update();
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.stored, 8);
+    EXPECT_EQ(outcome.message, "第2026005期之前的开奖号码缺失，已更新到2026003期");
+    std::vector<std::int32_t> expected;
+    for (int j = 1; j <= 6; ++j)
         expected.push_back((kNow - 1) * 1000 + j);
-    for (int j : {1, 2, 3, 5, 6, 7, 8, 12})
+    for (int j = 1; j <= 3; ++j)
         expected.push_back(kNow * 1000 + j);
     EXPECT_EQ(periods(), expected);
+
+    // Once the page lists the missing draw, the update goes on from there.
+    server.answer(target(kNow), Response{200, pageOf(kNow, range(1, 8))});
+    outcome = update();
+    EXPECT_TRUE(outcome.complete) << outcome.message;
+    EXPECT_EQ(periods().back(), kNow * 1000 + 8);
+}
+
+// A year whose page lists no draw between two years that have draws is a gap as well: the next
+// year's 001 follows only the year before it.
+TEST_F(HistoryUpdateTest, AYearWithoutDrawsBetweenTwoWithDrawsIsAGap) {
+    storeHistory((kNow - 2) * 1000 + 1, 2);
+    server.answer(target(kNow - 2), Response{200, pageOf(kNow - 2, range(1, 4))});
+    server.answer(target(kNow - 1), Response{200, pageOf(kNow - 1, {})});
+    server.answer(target(kNow), Response{200, pageOf(kNow, range(1, 3))});
+    const HistoryUpdateOutcome outcome = update();
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.message, "第2026001期之前的开奖号码缺失，已更新到2024004期");
+    EXPECT_EQ(periods().back(), (kNow - 2) * 1000 + 4);
+}
+
+// The re-read of the kept years may add and correct draws, never thin them out: a page cut
+// short, a year without its draws or a gap fails it, and the history stays byte for byte.
+TEST_F(HistoryUpdateTest, AReReadThatWouldLoseDrawsKeepsTheHistory) {
+    storeYears({{kNow - 4, 6}, {kNow - 3, 6}, {kNow - 2, 6}, {kNow - 1, 6}, {kNow, 5}});
+    const auto complete = [&] {
+        for (int year = kNow - 3; year < kNow; ++year)
+            server.answer(target(year), Response{200, pageOf(year, range(1, 6))});
+        server.answer(target(kNow), Response{200, pageOf(kNow, range(1, 5))});
+    };
+    struct Case {
+        const char* what;
+        int year;
+        std::string page;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a maintenance page", kNow, "<html><body>维护中</body></html>",
+         "2026年的开奖数据网页中没有读到开奖号码，可能是开奖数据网址有误或者网页格式已经改变，历史号码没有改变，最"
+         "新一期为2026005期"},
+        {"a page cut short", kNow, pageOf(kNow, range(1, 3)),
+         "2026年的开奖号码没有读全（网页上读到3期，已存5期），历史号码没有改变，最新一期为2026005期"},
+        {"a year that lists no draw", kNow - 1, pageOf(kNow - 1, {}),
+         "第2026001期之前的开奖号码缺失，历史号码没有改变，最新一期为2026005期"},
+        {"a draw missing in the middle", kNow - 2, pageOf(kNow - 2, {1, 2, 4, 5, 6}),
+         "第2024004期之前的开奖号码缺失，历史号码没有改变，最新一期为2026005期"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        complete();
+        server.answer(target(c.year), Response{200, c.page});
+        const std::string before = databaseBytes();
+        const std::vector<std::int32_t> old = periods();
+        const HistoryUpdateOutcome outcome = update(3);
+        EXPECT_FALSE(outcome.complete);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(periods(), old);
+        EXPECT_EQ(databaseBytes(), before);
+    }
+
+    // Complete pages with one draw more: the oldest year goes, the rest is read again and added to.
+    complete();
+    server.answer(target(kNow), Response{200, pageOf(kNow, range(1, 6))});
+    const HistoryUpdateOutcome outcome = update(3);
+    EXPECT_TRUE(outcome.replaced) << outcome.message;
+    EXPECT_EQ(outcome.stored, 24);
+    EXPECT_EQ(periods().front(), (kNow - 3) * 1000 + 1);
+    EXPECT_EQ(periods().back(), kNow * 1000 + 6);
+}
+
+// Another program (a second window, kestrel-cli) stored a draw while the update ran: the update
+// says the period is stored already and where the history truly stands.
+TEST_F(HistoryUpdateTest, APeriodAnotherProgramStoredEndsTheUpdateTruthfully) {
+    storeHistory(kNow * 1000 + 1, 5);
+    server.answer(target(kNow), Response{200, pageOf(kNow, range(1, 9))});
+    struct SecondProgram : PageFetcher {
+        LoopbackFetcher inner;
+        std::filesystem::path dir;
+        void fetch(const std::string& url, const FetchLimits& limits, Done done) override {
+            Store other = Store::open(dir);
+            other.appendDraw(BuildDrawRecord(drawOf(kNow, 6), other.history().back().numbers(), kNow * 1000 + 6,
+                                             PeriodRule::Online, {kNow, 3, 1}));
+            inner.fetch(url, limits, std::move(done));
+        }
+        void cancel() override {}
+    } second;
+    second.dir = dir.path();
+    std::optional<HistoryUpdateOutcome> outcome;
+    HistoryUpdateEvents events;
+    events.finished = [&](const HistoryUpdateOutcome& o) { outcome = o; };
+    ASSERT_TRUE(workbench.startHistoryUpdate(second, {server.address() + kPath, 3, kNow}, std::move(events)));
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->complete);
+    EXPECT_TRUE(outcome->historyChanged());
+    EXPECT_EQ(outcome->message, "第2026006期已经存入（可能是另一个程序存入的），已更新到2026006期");
+    EXPECT_EQ(periods().back(), kNow * 1000 + 6);
+}
+
+// Every page and the formula file are fetched within their limits; a page over its size is not
+// asked for again.
+TEST_F(HistoryUpdateTest, PagesAreFetchedWithinTheirLimitsAndAnOversizedOneIsNotRetried) {
+    storeHistory(kNow * 1000 + 1, 2);
+    Response huge{200, std::string(1u << 20, ' ')};
+    huge.repeat = 9;
+    server.answer(target(kNow), huge);
+    const std::string before = databaseBytes();
+    const HistoryUpdateOutcome outcome = update();
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_NE(outcome.message.find("文件超过"), std::string::npos) << outcome.message;
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(databaseBytes(), before);
+    ASSERT_EQ(fetcher.limitsAsked.size(), 1u);
+    EXPECT_EQ(fetcher.limitsAsked[0].maxBytes, 8u << 20);
+    EXPECT_EQ(fetcher.limitsAsked[0].deadline, std::chrono::seconds(60));
 }
 
 TEST_F(HistoryUpdateTest, WithoutAnAddressNothingIsAskedFor) {
@@ -265,7 +440,7 @@ TEST_F(HistoryUpdateTest, StoredDrawsListTheFormulasAgainAndReopeningStopsAnUpda
     // A fetcher that never answers leaves the update running until the store is opened again.
     struct Silent : PageFetcher {
         Done pending;
-        void fetch(const std::string&, Done done) override { pending = std::move(done); }
+        void fetch(const std::string&, const FetchLimits&, Done done) override { pending = std::move(done); }
         void cancel() override { pending = nullptr; }
     } silent;
     bool finished = false;
@@ -281,7 +456,7 @@ TEST_F(HistoryUpdateTest, StoredDrawsListTheFormulasAgainAndReopeningStopsAnUpda
 
 TEST_F(HistoryUpdateTest, OneOnlineUpdateRunsAtATimeSinceTheyShareTheFetcher) {
     struct Silent : PageFetcher {
-        void fetch(const std::string&, Done) override {}
+        void fetch(const std::string&, const FetchLimits&, Done) override {}
         void cancel() override {}
     } silent;
     ASSERT_TRUE(workbench.startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));

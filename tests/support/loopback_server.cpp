@@ -46,7 +46,32 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
         const Response answer = impl->respond(targetOf(request));
         std::this_thread::sleep_for(answer.delay);
         response.status = answer.status;
-        response.set_content(answer.body, answer.contentType.c_str());
+        if (answer.repeat == 1 && answer.pieceBytes == 0) {
+            response.set_content(answer.body, answer.contentType.c_str());
+            return;
+        }
+        const std::uint64_t total = answer.body.size() * answer.repeat;
+        auto provide = [answer, total, server = &impl->server](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= total || !server->is_running()) {
+                sink.done();
+                return true;
+            }
+            const std::size_t piece = answer.pieceBytes ? answer.pieceBytes : std::size_t{64} << 10;
+            std::string bytes;
+            for (std::uint64_t at = offset; bytes.size() < piece && at < total; ++at)
+                bytes.push_back(answer.body[at % answer.body.size()]);
+            if (!sink.write(bytes.data(), bytes.size()))
+                return false; // the client went away
+            std::this_thread::sleep_for(answer.pieceDelay);
+            return true;
+        };
+        if (answer.announceLength)
+            response.set_content_provider(static_cast<std::size_t>(total), answer.contentType,
+                                          [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              return provide(offset, sink);
+                                          });
+        else
+            response.set_chunked_content_provider(answer.contentType, provide);
     });
     // One request per connection: a client's idle connection would hold stop() until it times out.
     impl_->server.set_keep_alive_max_count(1);
@@ -81,7 +106,8 @@ std::vector<std::string> LoopbackServer::requests() const {
     return impl_->requests;
 }
 
-void LoopbackFetcher::fetch(const std::string& url, Done done) {
+void LoopbackFetcher::fetch(const std::string& url, const FetchLimits& limits, Done done) {
+    limitsAsked.push_back(limits);
     // url = "http://127.0.0.1:<port><target>"
     const std::size_t hostStart = url.find("//") + 2;
     const std::size_t pathStart = url.find('/', hostStart);
@@ -90,16 +116,34 @@ void LoopbackFetcher::fetch(const std::string& url, Done done) {
     httplib::Client client(host);
     client.set_connection_timeout(5);
     client.set_read_timeout(5);
-    const httplib::Result result = client.Get(target);
+    std::string body;
+    int status = 0;
+    bool tooLong = false;
+    const httplib::Result result = client.Get(
+        target,
+        [&](const httplib::Response& response) {
+            status = response.status;
+            return true;
+        },
+        [&](const char* data, std::size_t length) {
+            tooLong = body.size() + length > limits.maxBytes;
+            if (!tooLong)
+                body.append(data, length);
+            return !tooLong;
+        });
+    if (tooLong) {
+        done(FetchReply{false, {}, "文件超过限制，已停止下载"});
+        return;
+    }
     if (!result) {
         done(FetchReply{false, {}, httplib::to_string(result.error())});
         return;
     }
-    if (result->status >= 400) {
-        done(FetchReply{false, {}, "HTTP " + std::to_string(result->status)});
+    if (status >= 400) {
+        done(FetchReply{false, {}, "HTTP " + std::to_string(status)});
         return;
     }
-    done(FetchReply{true, result->body, {}});
+    done(FetchReply{true, std::move(body), {}});
 }
 
 } // namespace kestrel::test

@@ -5,6 +5,7 @@
 #include "core/online/page_fetcher.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,13 @@ struct Response {
     std::string body;
     std::string contentType = "text/html; charset=utf-8";
     std::chrono::milliseconds delay{0}; // before the answer is sent
+    // The body sent repeat times over, in pieces of pieceBytes (0: 64 KiB) with pieceDelay after
+    // each: a trickling, oversized or (with a huge repeat) endless answer. Sent without a length
+    // unless announceLength; the server stops sending when the client goes away.
+    std::uint64_t repeat = 1;
+    std::size_t pieceBytes = 0;
+    std::chrono::milliseconds pieceDelay{0};
+    bool announceLength = false;
 };
 
 class LoopbackServer {
@@ -44,10 +52,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Asks the server synchronously (done is called before fetch returns).
+// Asks the server synchronously (done is called before fetch returns); a body longer than the
+// limits' maxBytes is cut off and fails as the program's fetcher does. Every limit asked for is
+// kept, newest last.
 class LoopbackFetcher : public PageFetcher {
 public:
-    void fetch(const std::string& url, Done done) override;
+    void fetch(const std::string& url, const FetchLimits& limits, Done done) override;
+    std::vector<FetchLimits> limitsAsked;
     void cancel() override {}
 };
 

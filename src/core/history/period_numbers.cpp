@@ -11,7 +11,7 @@ std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& histor
     PeriodProposal p;
     p.last = latest.period;
     const std::optional<DrawDate> nextDate = nextDrawDate(history);
-    if (nextDate && nextDate->year > periodYear(latest.period))
+    if (nextDate && nextDate->year > drawDate(latest).year)
         p.next = nextDate->year * 1000 + 1;
     else
         p.next = latest.period + 1;

@@ -13,8 +13,8 @@ struct PeriodProposal {
     std::int32_t last = 0; // period number of the latest stored draw
 };
 
-// The period after the latest stored one, except when the day after the latest draw falls in a
-// later year than the draw's period: then that year's first period, 001. The game draws nearly
+// The period after the latest stored one, except when the day after the latest draw's date falls
+// in the next calendar year: then that year's first period, 001. The game draws nearly
 // every day, so a year runs well past in-year number 258. Nothing when no draw is stored, so the
 // fields keep their text.
 std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history);

@@ -108,6 +108,7 @@ YearPage readYearPage(std::span<const std::string> bodies, int year) {
     YearPage page;
     for (const std::string& body : bodies) {
         for (const std::string& row : cutRows(body)) {
+            ++page.rows;
             const std::optional<PageDraw> draw = parseDrawRow(row);
             if (!draw || draw->year != year)
                 continue;

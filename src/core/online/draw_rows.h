@@ -37,10 +37,12 @@ std::optional<PageDraw> parseDrawRow(std::string_view row);
 
 // The draws of one year's page by in-year number: the rows of every table body that read and
 // belong to `year`, a number listed twice taken from its later row. highest is the largest
-// in-year number read (0 if none).
+// in-year number read (0 if none); rows counts every row the layout cut, read or not, so that a
+// table that lists no draw yet can be told from one whose rows cannot be read.
 struct YearPage {
     std::map<int, PageDraw> draws;
     int highest = 0;
+    int rows = 0;
 };
 YearPage readYearPage(std::span<const std::string> bodies, int year);
 

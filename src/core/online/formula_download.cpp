@@ -93,4 +93,8 @@ FormulaUpdateOutcome formulaUrlMissing() {
     return unchanged({}, kFormulaUrlMissingMessage);
 }
 
+FormulaUpdateOutcome formulaUpdateFailed(std::string detail) {
+    return unchanged(std::move(detail));
+}
+
 } // namespace kestrel

@@ -46,5 +46,7 @@ bool isHtmlDocument(std::string_view body);
 
 // The outcome of an update that could not start because no address is set.
 FormulaUpdateOutcome formulaUrlMissing();
+// The outcome of an update that failed before the book was replaced, and why.
+FormulaUpdateOutcome formulaUpdateFailed(std::string detail);
 
 } // namespace kestrel

@@ -2,6 +2,8 @@
 
 #include "core/workbench/workbench.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace kestrel {
@@ -16,16 +18,25 @@ bool Workbench::startFormulaUpdate(PageFetcher& fetcher, std::function<void(cons
         return true;
     }
     formulaFetcher_ = &fetcher;
-    fetcher.fetch(address, [this, generation = formulaUpdateRun_, finished = std::move(finished)](FetchReply reply) {
+    fetcher.fetch(address, kFormulaFileLimits, [this, generation = formulaUpdateRun_, finished = std::move(finished)](FetchReply reply) {
         if (generation != formulaUpdateRun_ || !store_)
             return; // the store it was meant for is gone
         formulaFetcher_ = nullptr;
-        const FormulaUpdateOutcome outcome =
-            storeDownloadedFormulas(store_->db(), store_->dataDir(), reply, position_, killFlag_);
-        if (outcome.replaced) {
-            cancelEvaluation();
-            bookChanged();
-            reloadList();
+        FormulaUpdateOutcome outcome;
+        // The reply comes from the fetcher's event loop: a failure ends the update with a
+        // message, never an exception through that loop.
+        try {
+            outcome = storeDownloadedFormulas(store_->db(), store_->dataDir(), reply, position_, killFlag_);
+            if (outcome.replaced) {
+                cancelEvaluation();
+                bookChanged();
+                reloadList();
+            }
+        } catch (const std::exception& e) {
+            if (!outcome.replaced)
+                outcome = formulaUpdateFailed(e.what());
+            else
+                outcome.message += std::string("\n（公式已保存，但未能重新计算：") + e.what() + "）";
         }
         finished(outcome);
     });

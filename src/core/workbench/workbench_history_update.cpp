@@ -33,7 +33,7 @@ void Workbench::fetchNextHistoryPage() {
         const HistoryUpdateEvents events = std::move(historyEvents_);
         historyUpdate_.reset();
         historyFetcher_ = nullptr;
-        if (outcome.stored > 0) {
+        if (outcome.historyChanged()) {
             cancelEvaluation();
             reloadList();
         }
@@ -43,7 +43,7 @@ void Workbench::fetchNextHistoryPage() {
     }
     if (historyEvents_.pageRequested)
         historyEvents_.pageRequested(historyUpdate_->year());
-    historyFetcher_->fetch(*address, [this, run = historyUpdateRun_](FetchReply reply) {
+    historyFetcher_->fetch(*address, kResultsPageLimits, [this, run = historyUpdateRun_](FetchReply reply) {
         if (run != historyUpdateRun_ || !historyUpdate_)
             return;
         historyUpdate_->pageArrived(reply);

@@ -44,7 +44,7 @@ void OnlineHistoryCommands::finished(const HistoryUpdateOutcome& outcome) {
     QGuiApplication::restoreOverrideCursor();
     lock_.unlock();
     emit statusMessage(QString());
-    if (outcome.stored > 0)
+    if (outcome.historyChanged())
         emit historyUpdated();
     const QString message = toQString(outcome.message);
     if (outcome.complete)
