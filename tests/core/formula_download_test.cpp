@@ -217,7 +217,8 @@ TEST_F(FormulaDownload, AFailedDownloadOrAFileWithoutFormulasLeavesTheBookAsItWa
          200},
         {"HTML after a byte-order mark", padded("\xEF\xBB\xBF \r\n\t<HTML><body>\n1\n第一码=下期杀第一\n", 1300), 200},
         {"plain-text error", padded("Service Temporarily Unavailable", 1166), 200},
-        {"binary", randomBytes(100 * 1024), 200},
+        // Noise with a line whose first seven characters pass for a bracket and leave "3".
+        {"binary", randomBytes(100 * 1024) + "\n\xAEvh\xC4Tu|c\x11" "3\n", 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "core/store/database.h"
 #include "core/text/text_file.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kestrel {
@@ -53,6 +54,13 @@ bool isHtmlDocument(std::string_view body) {
     return startsWith("<!doctype") || startsWith("<html");
 }
 
+bool isBinaryData(std::string_view body) {
+    return std::any_of(body.begin(), body.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v';
+    });
+}
+
 FormulaUpdateOutcome storeDownloadedFormulas(Database& db, const std::filesystem::path& dataDir,
                                              const FetchReply& reply, int currentPosition, bool& killFlag) {
     if (!reply.ok)
@@ -68,9 +76,12 @@ FormulaUpdateOutcome storeDownloadedFormulas(Database& db, const std::filesystem
     if (reply.body.size() < kFormulaDownloadMinimumBytes)
         return unchanged("下载的文件只有" + std::to_string(reply.body.size()) + "字节，不是完整的公式文件");
 
-    // An error page of the server is no formula file, however many of its lines might pass.
+    // An error page of the server or a binary file is no formula file, however many of its lines
+    // might pass for formulas (any 8 characters read as a bracket and an expression).
     if (isHtmlDocument(reply.body))
         return unchanged("下载到的是一个网页，不是公式文件，请检查公式下载网址");
+    if (isBinaryData(reply.body))
+        return unchanged("下载到的不是文本文件，不是公式文件，请检查公式下载网址");
 
     FormulaUpdateOutcome outcome;
     try {

@@ -32,7 +32,7 @@ struct FormulaUpdateOutcome {
 
 // Stores a downloaded formula file: the body of a good reply is written unchanged to
 // dataDir/VORTAQ.txt; a failed reply, a body shorter than kFormulaDownloadMinimumBytes, an HTML
-// document or a body without a formula that compiles leaves the book untouched. Otherwise the five tables are emptied and
+// document, binary data or a body without a formula that compiles leaves the book untouched. Otherwise the five tables are emptied and
 // refilled from the file's lines in one transaction (see readFormulaLines), each line decoded as
 // UTF-8, else GB18030; a line that gives no formula is passed over. killFlag is the sense the
 // first bracket-form lines start with; it follows the file's suffix-form lines only when the
@@ -43,6 +43,10 @@ FormulaUpdateOutcome storeDownloadedFormulas(Database& db, const std::filesystem
 // Whether a download is an HTML document (after blanks and a byte-order mark, "<!DOCTYPE" or
 // "<html" in any case): the server's error page rather than the formula file.
 bool isHtmlDocument(std::string_view body);
+
+// Whether a download holds control characters that no text file has (NUL and the other C0
+// controls but tab, line and page breaks): neither UTF-8 nor GB18030 text uses those bytes.
+bool isBinaryData(std::string_view body);
 
 // The outcome of an update that could not start because no address is set.
 FormulaUpdateOutcome formulaUrlMissing();
