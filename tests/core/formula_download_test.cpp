@@ -1,6 +1,7 @@
 #include "core/formula/formula_table.h"
 #include "core/online/formula_download.h"
 #include "core/store/settings_store.h"
+#include "core/store/store.h"
 #include "core/text/text_file.h"
 #include "core/workbench/workbench.h"
 #include "support/gb18030_text.h"
@@ -223,7 +224,9 @@ TEST_F(FormulaDownload, AFailedDownloadOrAFileWithoutFormulasLeavesTheBookAsItWa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = book();
+        const std::string bytes = readFileBytes(workbench.store()->databasePath());
         const FormulaUpdateOutcome outcome = update(c.body, c.status);
+        EXPECT_EQ(readFileBytes(workbench.store()->databasePath()), bytes);
         EXPECT_FALSE(outcome.replaced);
         EXPECT_EQ(outcome.message, kFormulaUpdateFailedMessage);
         EXPECT_FALSE(outcome.detail.empty());

@@ -315,6 +315,20 @@ TEST_F(HistoryUpdateTest, AMissingDrawStopsTheAppendAtTheGap) {
     EXPECT_EQ(periods().back(), kNow * 1000 + 8);
 }
 
+// A page cut off in transfer loses its oldest rows (the list is newest first): nothing after the
+// latest stored draw follows on, so nothing is stored.
+TEST_F(HistoryUpdateTest, APageCutOffInTransferStoresNothingAfterTheGap) {
+    storeHistory(kNow * 1000 + 1, 3);
+    const std::string page = pageOf(kNow, range(1, 40));
+    server.answer(target(kNow), Response{200, page.substr(0, page.size() * 6 / 10)});
+    const std::string before = databaseBytes();
+    const HistoryUpdateOutcome outcome = update();
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.stored, 0);
+    EXPECT_NE(outcome.message.find("期之前的开奖号码缺失，已更新到2026003期"), std::string::npos) << outcome.message;
+    EXPECT_EQ(databaseBytes(), before);
+}
+
 // A year whose page lists no draw between two years that have draws is a gap as well: the next
 // year's 001 follows only the year before it.
 TEST_F(HistoryUpdateTest, AYearWithoutDrawsBetweenTwoWithDrawsIsAGap) {
