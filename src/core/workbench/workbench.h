@@ -339,8 +339,8 @@ public:
 
     // ---- Spreadsheet exports ----
     // Each writes its workbook into the data directory in place of an older one and returns its
-    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path); an
-    // older file is then left whole.
+    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path + "：" +
+    // why); an older file is then left whole.
     // lishi.xlsx, the history grid: the period and number columns and, given formulas, their
     // per-period columns (in the display mode of the settings, as the grid shows them) headed by
     // their Chinese texts.
