@@ -264,6 +264,11 @@ public:
     std::array<int, 5> formulaCounts();
     // The history window and weighting of the settings, the current period always counted.
     StatisticsOptions searchStatistics() const;
+    // Why a search, a scheme run or an optimisation sampling with that hold-out, over the history
+    // as it is now, could never end (search_refusal.h), or nothing: asked before one starts.
+    std::optional<std::string> searchRefusal(const SearchSpec& spec) const;
+    std::optional<std::string> schemeRefusal(const SchemeSpec& spec) const;
+    std::optional<std::string> optimisationRefusal(int holdout) const;
     // A search, scheme run or optimisation on the pool; false (nothing started) while one runs.
     // The history is the snapshot of the moment it starts.
     bool startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events);

@@ -158,8 +158,12 @@ private:
         };
     }
     void runFailed(const std::string& message);
+    // True, after saying why in a warning box, when there is a refusal.
+    bool refused(const char* title, const std::optional<std::string>& refusal);
     void showSampled(const OptimisationProgress& progress);
     void startSearch();
+    // The scheme run the fields and the stored parameters describe, seeded afresh.
+    SchemeSpec schemeSpec() const;
     void startScheme();
     void resumeScheme();
     void pause();

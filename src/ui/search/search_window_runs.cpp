@@ -58,6 +58,13 @@ void SearchWindow::showSampled(const OptimisationProgress& progress) {
         showCandidate(*progress.last);
 }
 
+bool SearchWindow::refused(const char* title, const std::optional<std::string>& refusal) {
+    if (!refusal)
+        return false;
+    MessageBox::warning(this, QString::fromUtf8(title), toQString(*refusal));
+    return true;
+}
+
 void SearchWindow::startSearch() {
     if (running() || !holdoutFits())
         return;
@@ -66,7 +73,6 @@ void SearchWindow::startSearch() {
         MessageBox::information(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kFullMessage));
         return;
     }
-    schemeRun_ = false;
     SearchLimits limits;
     limits.acceptTarget = room;
     if (autoStop_->isChecked()) {
@@ -78,8 +84,11 @@ void SearchWindow::startSearch() {
         else
             limits.acceptTarget = std::min(remaining, room);
     }
-    showTested(0);
     const SearchSpec spec = currentSpec();
+    if (refused(kSearchTitle, workbench_.searchRefusal(spec)))
+        return;
+    schemeRun_ = false;
+    showTested(0);
     startChanceBar(spec);
     if (workbench_.startSearch(spec, limits, events())) {
         lastSpec_ = spec;
@@ -93,18 +102,7 @@ void SearchWindow::searchFinished(const SearchOutcome& outcome) {
     setRunning(Running::Nothing);
 }
 
-void SearchWindow::startScheme() {
-    if (running() || !holdoutFits())
-        return;
-    if (!pending_.empty()) {
-        if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
-            return;
-        pending_.clear();
-    }
-    schemeRun_ = true;
-    acceptedHere_ = 0;
-    countExisting();
-    showTotal();
+SchemeSpec SearchWindow::schemeSpec() const {
     SchemeSpec spec;
     spec.targets = schemeTargets(schemeTexts(), schemeMode(), existing_);
     spec.kill = killMode_;
@@ -119,6 +117,25 @@ void SearchWindow::startScheme() {
     spec.statistics = workbench_.searchStatistics();
     spec.seed = nextSeed();
     spec.holdout = holdoutSetting().holdout();
+    return spec;
+}
+
+void SearchWindow::startScheme() {
+    if (running() || !holdoutFits())
+        return;
+    countExisting();
+    showTotal();
+    const SchemeSpec spec = schemeSpec();
+    // Refused before the question: a run that cannot start drops no result.
+    if (refused(kSearchTitle, workbench_.schemeRefusal(spec)))
+        return;
+    if (!pending_.empty()) {
+        if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
+            return;
+        pending_.clear();
+    }
+    schemeRun_ = true;
+    acceptedHere_ = 0;
     scheme_ = spec;
     lastSpec_.reset();             // "打乱历史再搜索" repeats single searches only
     startChanceBar(currentSpec()); // every position has the run's window and sense
@@ -137,6 +154,9 @@ void SearchWindow::startScheme() {
 
 void SearchWindow::resumeScheme() {
     if (running() || !scheme_ || schemeState_.position > 5)
+        return;
+    // The history may have changed while the run was paused.
+    if (refused(kSearchTitle, workbench_.schemeRefusal(*scheme_)))
         return;
     if (workbench_.startScheme(*scheme_, schemeState_, events()))
         setRunning(Running::Scheme);
@@ -252,7 +272,7 @@ void SearchWindow::optimiseCurrent() {
     if (running() || !holdoutFits())
         return;
     const std::optional<int> samples = sampleCount();
-    if (!samples)
+    if (!samples || refused(kSamplesTitle, workbench_.optimisationRefusal(holdoutSetting().holdout())))
         return;
     optimisedFrom_ = boundsInFields();
     showTested(0);
@@ -267,7 +287,8 @@ void SearchWindow::optimisationFinished(const RunningBests& bests) {
 }
 
 void SearchWindow::optimiseAll() {
-    if (running())
+    // Every position samples the whole history, without a hold-out.
+    if (running() || refused(kOptimiseTitle, workbench_.optimisationRefusal(0)))
         return;
     if (!MessageBox::question(this, QString::fromUtf8(kOptimiseTitle), QString::fromUtf8(kOptimiseAllQuestion)))
         return;
