@@ -366,5 +366,16 @@ TEST_F(SearchWindowTest, BoundsThatCanNeverBeMetAreRefusedAndTheResultsKept) {
     EXPECT_EQ(search->pendingResults().size(), 2u) << "nothing asked, nothing dropped";
 }
 
+TEST_F(SearchWindowTest, AutoStopWithoutAWholeCountIsRefused) {
+    openSearch();
+    openBounds();
+    search->autoStopCheck()->setChecked(true);
+    for (const char* target : {"", "abc", "0", "-3"}) {
+        search->targetField()->setText(QString::fromUtf8(target));
+        expectRefused(search->startButton(), QStringLiteral("自动中止的合格公式数必须是大于0的整数，请重新输入。"));
+        EXPECT_TRUE(search->pendingResults().empty()) << target;
+    }
+}
+
 } // namespace
 } // namespace kestrel::ui::test

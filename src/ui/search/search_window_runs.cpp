@@ -29,6 +29,7 @@ constexpr const char* kOptimiseAllQuestion =
     "的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？";
 constexpr const char* kSamplesTitle = "公式参数智能设置";
 constexpr const char* kSamplesMessage = "抽样公式数必须是大于0的整数，请重新输入。";
+constexpr const char* kTargetMessage = "自动中止的合格公式数必须是大于0的整数，请重新输入。";
 const QString kRed = QStringLiteral("color: red;");
 const QString kBlue = QStringLiteral("color: blue;");
 
@@ -76,8 +77,11 @@ void SearchWindow::startSearch() {
     SearchLimits limits;
     limits.acceptTarget = room;
     if (autoStop_->isChecked()) {
-        const int wanted = static_cast<int>(leadingNumber(targetField_->text().toStdString()));
-        const int remaining = wanted - static_cast<int>(pending_.size());
+        // Without a count "自动中止" has nothing to stop at.
+        const std::optional<int> wanted = countIn(targetField_, kSearchTitle, kTargetMessage);
+        if (!wanted)
+            return;
+        const int remaining = *wanted - static_cast<int>(pending_.size());
         // Reached already: one candidate is still tested, as a tick would.
         if (remaining <= 0)
             limits.maxCandidates = 1;
@@ -257,21 +261,21 @@ void SearchWindow::setRunning(Running running) {
         emit runEnded();
 }
 
-std::optional<int> SearchWindow::sampleCount() {
-    const std::string text = sampleField_->text().trimmed().toStdString();
-    int samples = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), samples);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || samples < 1) {
-        MessageBox::warning(this, QString::fromUtf8(kSamplesTitle), QString::fromUtf8(kSamplesMessage));
+std::optional<int> SearchWindow::countIn(const QLineEdit* field, const char* title, const char* message) {
+    const std::string text = field->text().trimmed().toStdString();
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || count < 1) {
+        MessageBox::warning(this, QString::fromUtf8(title), QString::fromUtf8(message));
         return std::nullopt;
     }
-    return samples;
+    return count;
 }
 
 void SearchWindow::optimiseCurrent() {
     if (running() || !holdoutFits())
         return;
-    const std::optional<int> samples = sampleCount();
+    const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
     if (!samples || refused(kSamplesTitle, workbench_.optimisationRefusal(holdoutSetting().holdout())))
         return;
     optimisedFrom_ = boundsInFields();
@@ -292,7 +296,7 @@ void SearchWindow::optimiseAll() {
         return;
     if (!MessageBox::question(this, QString::fromUtf8(kOptimiseTitle), QString::fromUtf8(kOptimiseAllQuestion)))
         return;
-    const std::optional<int> samples = sampleCount();
+    const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
     if (!samples)
         return;
     std::array<SearchBounds, 5> saved{};
