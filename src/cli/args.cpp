@@ -34,6 +34,7 @@ bool Args::flag(std::string_view name) {
     if (it == args_.end())
         return false;
     args_.erase(it);
+    refuseRepeat(name);
     return true;
 }
 
@@ -52,7 +53,14 @@ std::vector<std::string> Args::options(std::string_view name, int count) {
         throw UsageError(std::string(name) + " 需要 " + std::to_string(count) + " 个值");
     std::vector<std::string> values(it + 1, it + 1 + count);
     args_.erase(it, it + 1 + count);
+    refuseRepeat(name);
     return values;
+}
+
+void Args::refuseRepeat(std::string_view name) const {
+    // Taken once, a second one would otherwise be left over as an unknown option.
+    if (std::find(args_.begin(), args_.end(), name) != args_.end())
+        throw UsageError("选项 " + std::string(name) + " 重复");
 }
 
 std::vector<std::string> Args::finish(std::size_t minCount, std::size_t maxCount) {

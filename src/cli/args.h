@@ -30,6 +30,9 @@ public:
     int intOption(std::string_view name, int fallback, int low, int high);
 
 private:
+    // Throws UsageError when name is still there once taken out.
+    void refuseRepeat(std::string_view name) const;
+
     std::vector<std::string> args_;                    // before "--": options and positionals
     std::optional<std::vector<std::string>> afterEnd_; // after "--", when it was given
 };

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,23 @@ const Command* findCommand(const std::vector<std::string>& args, std::size_t& wo
     return nullptr;
 }
 
+// For a first word that only starts two-word commands ("export"), what may follow it, in a short
+// message: the whole usage would bury the few names that fit. Nothing for any other word.
+std::optional<std::string> groupMistake(const std::vector<std::string>& args) {
+    if (args.empty())
+        return std::nullopt;
+    const std::string group = args[0] + " ";
+    std::string names;
+    for (const Command& c : commands())
+        if (c.name.starts_with(group))
+            names += (names.empty() ? "" : "、") + c.name.substr(group.size());
+    if (names.empty())
+        return std::nullopt;
+    if (args.size() == 1)
+        return args[0] + " 需要一个子命令：" + names;
+    return args[0] + " 没有子命令 " + args[1] + "，可以是：" + names;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +78,10 @@ int main(int argc, char** argv) {
     std::size_t words = 0;
     const Command* command = findCommand(args, words);
     if (!command) {
+        if (const std::optional<std::string> mistake = groupMistake(args)) {
+            std::cerr << "kestrel-cli: " << *mistake << '\n';
+            return 2;
+        }
         std::cerr << "kestrel-cli: " << (args.empty() ? "缺少命令" : "未知命令 " + args[0]) << '\n';
         printUsage(std::cerr);
         return 2;

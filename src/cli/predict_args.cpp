@@ -26,7 +26,7 @@ PredictionRequest predictionRequest(Args& args) {
     request.method = parseMethod(args.option("--method"));
     request.keepQuota = args.intOption("--keep", 1, 0, kMaxKeepQuota);
     if (const auto sort = args.option("--sort"))
-        request.keys = orRefuse(parseSortKeys(*sort));
+        request.keys = orUsageError(parseSortKeys(*sort));
     return request;
 }
 

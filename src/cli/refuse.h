@@ -20,6 +20,14 @@ template <typename T> T orRefuse(const Parsed<T>& parsed) {
     return *parsed;
 }
 
+// The parsed value, or a UsageError: for a value the arguments themselves got wrong, not one the
+// data refuses.
+template <typename T> T orUsageError(const Parsed<T>& parsed) {
+    if (!parsed)
+        throw UsageError(parsed.error);
+    return *parsed;
+}
+
 // "第一类没有序号为7的公式"
 CommandError noSuchFormula(int position, int idx);
 

@@ -97,7 +97,9 @@ TEST_F(ExportCommand, RefusesWhatItCannotWrite) {
         {{"export", "history-list"}, 2, "--position"},
         {{"export", "steps", "--position", "1", "--idx", "9"}, 1, "第一类没有序号为9的公式"},
         {{"export", "detail", "--upto", "1", "--method", "best"}, 1, "详细结果列表只属于计算选中公式"},
-        {{"export", "errors", "--upto", "1"}, 1, "无法写入文件 " + (dir / "ErrarrLei.xlsx").string()},
+        {{"export", "errors", "--upto", "1"},
+         1,
+         "无法写入文件 " + (dir / "ErrarrLei.xlsx").string() + "：该路径是一个文件夹"},
     };
     for (const Case& c : cases) {
         const CliResult r = run(c.args);

@@ -38,7 +38,7 @@ TEST_F(PredictCommand, RefusesWhatItCannotCalculate) {
     const Case cases[] = {
         {{"predict", "--upto", "1", "--period", "2019001"}, 1, "历史记录中没有该期号"},
         {{"predict", "--upto", "1", "--period", "abc"}, 1, "历史记录中没有该期号"},
-        {{"predict", "--upto", "1", "--sort", "rate"}, 1, "排序方式“rate”无法识别"},
+        {{"predict", "--upto", "1", "--sort", "rate"}, 2, "排序方式“rate”无法识别"},
         {{"predict", "--upto", "6"}, 2, "--upto"},
         {{"predict", "--upto", "1", "--keep", "15"}, 2, "--keep"},
         {{"predict", "--upto", "1", "--method", "worst"}, 2, "--method"},

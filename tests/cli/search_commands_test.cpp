@@ -169,6 +169,27 @@ TEST_F(SearchCommands, OptimiseProposesBoundsAndSavesThemWhenAsked) {
     EXPECT_EQ(stored.str().find("\n3="), std::string::npos) << "the kill bounds are untouched";
 }
 
+TEST_F(SearchCommands, ASearchThatCouldNeverEndIsRefusedBeforeItStarts) {
+    // Each bounded by a candidate count, so that one let through ends with success instead of
+    // running for ever.
+    const std::vector<std::string> search = {"search", "--position",       "1",     "--kill", "--count",
+                                             "1",      "--max-candidates", "100000"};
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--bounds", "100,0,0,32768,0,32768,0,32768,0,32768"}, "正确率的下限高于上限"},
+        {{"--bounds", "0,100,0,32768,500,32768,0,32768,0,32768"},
+         "最大连对的下限为500，而检索的窗口只有301期，没有公式能达到"},
+        {{"--bounds", kLenient, "--holdout", "398"}, "开奖历史不足，无法搜索公式（保留最近398期验证后只剩1期可检索）"},
+    };
+    for (const auto& [options, message] : cases) {
+        std::vector<std::string> args = search;
+        args.insert(args.end(), options.begin(), options.end());
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << message;
+        EXPECT_NE(r.err.find(std::string("kestrel-cli: ") + message + "\n"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
 TEST_F(SearchCommands, BadArgumentsAreRefusedInChinese) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"search", "--position", "1", "--kill"}, "需要 --count 或 --max-candidates"},
@@ -196,6 +217,34 @@ TEST_F(SearchCommands, BadArgumentsAreRefusedInChinese) {
         EXPECT_EQ(r.exitCode, 2) << args.back();
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+using ShortHistory = CliTest;
+
+TEST_F(ShortHistory, NeitherSearchNorOptimisationStartsWithFewerThanThreeDraws) {
+    const std::vector<std::string> draws[] = {{"history", "add", "2020001", "2020-01-01", "1", "2", "3", "4", "5"},
+                                              {"history", "add", "2020002", "2020-01-02", "6", "7", "8", "9", "10"}};
+    const std::filesystem::path settings = dir / ".cli-home/.config/VORTAQ/VORTAQ.conf";
+    for (std::size_t stored = 0; stored <= std::size(draws); ++stored) {
+        const CliResult search =
+            run({"search", "--position", "1", "--kill", "--count", "1", "--max-candidates", "1000"});
+        EXPECT_EQ(search.exitCode, 2) << stored << " draws";
+        EXPECT_NE(search.err.find("开奖历史不足，无法搜索公式"), std::string::npos) << search.err;
+        EXPECT_TRUE(search.out.empty()) << search.out;
+
+        const CliResult optimise = run({"optimise", "--position", "1", "--kill", "--samples", "10", "--save"});
+        EXPECT_EQ(optimise.exitCode, 2) << stored << " draws";
+        EXPECT_NE(optimise.err.find("开奖历史不足，无法搜索公式"), std::string::npos) << optimise.err;
+        EXPECT_TRUE(optimise.out.empty()) << optimise.out;
+        std::ifstream conf(settings);
+        std::stringstream saved;
+        saved << conf.rdbuf();
+        EXPECT_EQ(saved.str().find("[1]"), std::string::npos) << "no bounds saved: " << saved.str();
+
+        if (stored < std::size(draws)) {
+            ASSERT_EQ(run(draws[stored]).exitCode, 0);
+        }
     }
 }
 

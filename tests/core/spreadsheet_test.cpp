@@ -4,9 +4,11 @@
 #include "support/temp_dir.h"
 #include "support/xlsx_reader.h"
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -92,25 +94,68 @@ TEST(Spreadsheet, AWorkbookThatCannotBeWrittenSaysSoAndLeavesTheOlderFileWhole) 
         const char* what;
         std::filesystem::path target;
         Sheet sheet;
+        std::string reason;
     };
     std::vector<Case> cases = {
-        {"a folder in the file's place", dir / "in-the-way" / "lishi.xlsx", smallSheet()},
-        {"a folder that does not exist", dir / "missing" / "lishi.xlsx", smallSheet()},
-        {"a cell the format cannot hold", dir / "unwritable-cell" / "lishi.xlsx", tooLongText},
+        {"a folder in the file's place", dir / "in-the-way" / "lishi.xlsx", smallSheet(), "该路径是一个文件夹"},
+        {"a folder that does not exist", dir / "missing" / "lishi.xlsx", smallSheet(), "所在的文件夹不存在"},
+        {"a cell the format cannot hold", dir / "unwritable-cell" / "lishi.xlsx", tooLongText,
+         "单元格中的文字超过32767个字符"},
     };
     if (::geteuid() != 0) { // root writes into any folder
         std::filesystem::permissions(dir / "locked",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        cases.push_back({"a read-only folder", dir / "locked" / "lishi.xlsx", smallSheet()});
+        cases.push_back({"a read-only folder", dir / "locked" / "lishi.xlsx", smallSheet(), "没有写入权限"});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf([&] { writeWorkbook(c.target, c.sheet); }), "无法写入文件 " + c.target.string()) << c.what;
+        EXPECT_EQ(errorOf([&] { writeWorkbook(c.target, c.sheet); }),
+                  "无法写入文件 " + c.target.string() + "：" + c.reason)
+            << c.what;
         EXPECT_FALSE(std::filesystem::exists(c.target.string() + ".new")) << c.what;
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "in-the-way" / "lishi.xlsx" / "inside"));
     EXPECT_EQ(readFileBytes(dir / "unwritable-cell" / "lishi.xlsx"), older);
     EXPECT_EQ(readFileBytes(dir / "locked" / "lishi.xlsx"), older);
     std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+}
+
+// While it lives, no file of the process may grow past `bytes`: writing past it fails with EFBIG,
+// as a full disk fails with ENOSPC, in the middle of the library's own writing.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = nullptr;
+};
+
+TEST(Spreadsheet, AWriteThatFailsPartWayKeepsTheSystemsReason) {
+    test::TempDir dir;
+    Sheet large;
+    large.header = {"期号"};
+    for (int i = 0; i < 20'000; ++i)
+        large.rows.push_back({SheetCell::text("第" + std::to_string(i) + "期")});
+    std::string error;
+    {
+        const FileSizeLimit limit(4096);
+        error = errorOf([&] { writeWorkbook(dir / "lishi.xlsx", large); });
+    }
+    EXPECT_EQ(error, "无法写入文件 " + (dir / "lishi.xlsx").string() + "：" +
+                         std::make_error_code(std::errc::file_too_large).message());
+    EXPECT_FALSE(std::filesystem::exists(dir / "lishi.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "lishi.xlsx.new"));
 }
 
 TEST(Spreadsheet, ASheetWiderThanTheFormatAllowsIsRefusedBeforeAnythingIsWritten) {

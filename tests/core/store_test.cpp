@@ -2,6 +2,7 @@
 #include "core/store/schema.h"
 #include "core/store/store.h"
 #include "core/text/text_file.h"
+#include "support/error_text.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
 
@@ -359,6 +360,16 @@ TEST_F(Compaction, AFailureBetweenItsStepsLeavesTheStoreOpenAndIntact) {
     store->compactionHook = nullptr;
     HistoryBuilder(2008001).add({1, 2, 3, 4, 5}).storeInto(*store);
     EXPECT_EQ(store->history().size(), 251u);
+}
+
+TEST_F(Compaction, AFailedReplacementSaysWhichFileAndWhy) {
+    std::filesystem::create_directories(dir / "kestrel.mdb.new" / "blocker"); // where the replacement goes
+    const std::string error = test::errorOf([&] { store->compact(); });
+    EXPECT_NE(error.find("数据库保持原样：无法写入文件 " + (dir / "kestrel.mdb.new").string() + "：该路径是一个文件夹"),
+              std::string::npos)
+        << error;
+    expectEverythingKept();
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "kestrel.mdb.new" / "blocker"));
 }
 
 TEST_F(Compaction, AnUnwritableCopyLeavesTheDatabaseAsItWas) {

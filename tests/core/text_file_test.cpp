@@ -1,5 +1,6 @@
 #include "core/text/line_reader.h"
 #include "core/text/text_file.h"
+#include "core/text/write_failure.h"
 #include "support/error_text.h"
 #include "support/temp_dir.h"
 
@@ -41,6 +42,55 @@ TEST(TextFile, APathThatIsNoReadableFileIsRefusedWithItsReason) {
                     }).starts_with(expected))
             << expected;
     }
+}
+
+TEST(TextFile, AFileThatCannotBeWrittenIsRefusedWithItsReason) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "folder" / "inside");
+    writeFileBytes(dir / "source.txt", "2007001 1 2 3 4 5\n");
+    struct Case {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {dir / "folder", "该路径是一个文件夹"},
+        {dir / "missing" / "out.txt", "所在的文件夹不存在"},
+    };
+    if (std::filesystem::exists("/dev/full")) // takes no byte: a full disk
+        cases.push_back({"/dev/full", "磁盘已满"});
+    for (const Case& c : cases) {
+        const std::string expected = "无法写入文件 " + c.path.string() + "：" + c.reason;
+        EXPECT_EQ(errorOf([&] { writeFileBytes(c.path, "2007001 1 2 3 4 5\n"); }), expected);
+        EXPECT_EQ(errorOf([&] { copyFileBytes(dir / "source.txt", c.path); }), expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder" / "inside"));
+    EXPECT_TRUE(errorOf([&] {
+                    copyFileBytes(dir / "missing.txt", dir / "copy.txt");
+                }).starts_with("无法读取文件 " + (dir / "missing.txt").string() + "：文件不存在"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.txt")) << "nothing is made of a file that cannot be read";
+
+    copyFileBytes(dir / "source.txt", dir / "copy.txt");
+    EXPECT_EQ(readFileBytes(dir / "copy.txt"), "2007001 1 2 3 4 5\n");
+}
+
+TEST(TextFile, EachCauseOfAFailedWriteReadsInTheUsersWords) {
+    const std::pair<std::errc, const char*> cases[] = {
+        {std::errc::no_space_on_device, "磁盘已满"},
+        {std::errc::permission_denied, "没有写入权限"},
+        {std::errc::operation_not_permitted, "没有写入权限"},
+        {std::errc::read_only_file_system, "磁盘只读"},
+        {std::errc::is_a_directory, "该路径是一个文件夹"},
+        {std::errc::no_such_file_or_directory, "所在的文件夹不存在"},
+        {std::errc::io_error, "读写磁盘时出错"},
+    };
+    for (const auto& [cause, reason] : cases) {
+        EXPECT_EQ(writeFailureReason(std::make_error_code(cause)), reason);
+        // std::filesystem reports the same causes in the system category.
+        EXPECT_EQ(writeFailureReason({static_cast<int>(cause), std::system_category()}), reason);
+    }
+    EXPECT_EQ(writeFailureReason(std::make_error_code(std::errc::file_too_large)),
+              std::make_error_code(std::errc::file_too_large).message())
+        << "any other cause in the system's words";
 }
 
 TEST(LineReader, ReadsTheLinesSplitLinesFindsWhateverTheBlocks) {

@@ -105,7 +105,8 @@ TEST_F(ExportCommandsTest, AWorkbookThatCannotBeWrittenIsReportedAndNothingIsOpe
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::shown()[0].kind, MessageBox::Kind::Warning);
     EXPECT_EQ(MessageBox::shown()[0].title, "导出失败");
-    EXPECT_EQ(MessageBox::shown()[0].text, "无法写入文件 " + QString::fromStdString(workbook("lishi.xlsx").string()));
+    EXPECT_EQ(MessageBox::shown()[0].text,
+              "无法写入文件 " + QString::fromStdString(workbook("lishi.xlsx").string()) + "：该路径是一个文件夹");
     EXPECT_TRUE(opener.opened.isEmpty());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "lishi.xlsx" / "inside"));
 }

@@ -29,10 +29,10 @@ protected:
         MessageBox::setTestMode(true);
     }
 
-    // The main window over 120 random draws and one formula at position 2, with the search
-    // window opened by its command.
-    SearchWindow& openSearch() {
-        seed([](Store& store) { kestrel::test::HistoryBuilder().addRandom(120, 7).storeInto(store); });
+    // The main window over 120 random draws (or as many as given), with the search window opened
+    // by its command.
+    SearchWindow& openSearch(int draws = 120) {
+        seed([draws](Store& store) { kestrel::test::HistoryBuilder().addRandom(draws, 7).storeInto(store); });
         startShown();
         return reopen();
     }
@@ -73,6 +73,23 @@ protected:
         for (int row = 0; row < search->resultList()->topLevelItemCount(); ++row)
             texts << search->resultList()->topLevelItem(row)->text(SearchWindow::FormulaColumn);
         return texts;
+    }
+
+    // Clicks button and expects it refused with a warning saying message: nothing runs, nothing is
+    // locked, the bounds stay as they were.
+    void expectRefused(QPushButton* button, const QString& message) {
+        const QStringList bounds = boundTexts();
+        const QString tested = search->testedLabel()->text();
+        const qsizetype shown = MessageBox::shown().size();
+        button->click();
+        ASSERT_EQ(MessageBox::shown().size(), shown + 1) << message.toStdString();
+        EXPECT_EQ(MessageBox::shown().back().kind, MessageBox::Kind::Warning);
+        EXPECT_EQ(MessageBox::shown().back().text, message);
+        EXPECT_FALSE(search->running()) << message.toStdString();
+        EXPECT_TRUE(search->boundField(0)->isEnabled());
+        EXPECT_TRUE(search->startButton()->isEnabled());
+        EXPECT_EQ(boundTexts(), bounds);
+        EXPECT_EQ(search->testedLabel()->text(), tested);
     }
 
     SearchWindow* search = nullptr;
@@ -305,6 +322,59 @@ TEST_F(SearchWindowTest, OptimisationRefusesAMissingSampleCountAndWritesTheBests
     EXPECT_EQ(after[4], search->currentField(2)->text());
     EXPECT_EQ(after[1], before[1]) << "the other bounds stay";
     EXPECT_GE(after[8].toInt(), 1);
+}
+
+TEST_F(SearchWindowTest, WithTooFewDrawsNoRunStartsAndNoBoundIsSaved) {
+    openSearch(2); // a window of one period
+    openBounds();
+    search->schemeField(1)->setText("3");
+    const QString tooFew = QStringLiteral("开奖历史不足，无法搜索公式");
+    for (QPushButton* button :
+         {search->startButton(), search->schemeStartButton(), search->optimiseButton(), search->optimiseAllButton()})
+        expectRefused(button, tooFew);
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(window->workbench().searchParameters().bounds(p, true), defaultBounds(true)) << p;
+}
+
+TEST_F(SearchWindowTest, BoundsThatCanNeverBeMetAreRefusedAndTheResultsKept) {
+    openSearch();
+    openBounds();
+    search->targetField()->setText("2");
+    search->autoStopCheck()->setChecked(true);
+    search->startButton()->click();
+    finishRun();
+    ASSERT_EQ(search->pendingResults().size(), 2u);
+
+    search->boundField(0)->setText("100");
+    search->boundField(1)->setText("0");
+    expectRefused(search->startButton(), QStringLiteral("正确率的下限高于上限"));
+    search->boundField(0)->setText("0");
+    search->boundField(1)->setText("100");
+    search->boundField(4)->setText("500"); // the window holds the 119 periods after the first
+    expectRefused(search->startButton(), QStringLiteral("最大连对的下限为500，而检索的窗口只有119期，没有公式能达到"));
+
+    // A scheme run is refused at a position it would search, before asking about the results.
+    search->positionOption(2)->click();
+    openBounds();
+    search->boundField(6)->setText("1");
+    search->boundField(8)->setText("1");
+    search->saveParametersButton()->click();
+    search->addModeOption()->click();
+    search->schemeField(2)->setText("3");
+    expectRefused(search->schemeStartButton(),
+                  QStringLiteral("第二类：最后连错和最后连对的下限不能都大于0：最后一期不是错就是对"));
+    EXPECT_EQ(search->pendingResults().size(), 2u) << "nothing asked, nothing dropped";
+}
+
+TEST_F(SearchWindowTest, AutoStopWithoutAWholeCountIsRefused) {
+    openSearch();
+    openBounds();
+    search->autoStopCheck()->setChecked(true);
+    for (const char* target : {"", "abc", "0", "-3"}) {
+        search->targetField()->setText(QString::fromUtf8(target));
+        expectRefused(search->startButton(), QStringLiteral("自动中止的合格公式数必须是大于0的整数，请重新输入。"));
+        EXPECT_TRUE(search->pendingResults().empty()) << target;
+    }
 }
 
 } // namespace

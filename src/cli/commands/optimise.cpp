@@ -6,8 +6,6 @@
 #include "cli/search_args.h"
 #include "core/workbench/workbench.h"
 
-#include <charconv>
-
 namespace kestrel::cli {
 namespace {
 
@@ -23,13 +21,6 @@ int samplesOption(Args& args) {
     return static_cast<int>(*samples);
 }
 
-// A run bound as a whole number when it is one ("32768"), else as its shortest decimal text.
-std::string runBoundText(float bound) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, bound);
-    return ec == std::errc() ? std::string(text, end) : fixedRate(bound);
-}
-
 } // namespace
 
 void runOptimise(Context& context) {
@@ -42,6 +33,9 @@ void runOptimise(Context& context) {
     context.threads = options.threads;
     Workbench& workbench = context.workbench();
     const SearchSpec spec = searchSpec(options, workbench);
+    // Without a window to score the samples in, the proposal would be zeros: nothing is saved.
+    if (const std::optional<std::string> refusal = workbench.optimisationRefusal(spec.holdout))
+        throw UsageError(*refusal);
     const SearchBounds bounds = workbench.sampleNow(spec, samples).applyTo(spec.bounds);
     if (save) {
         SearchParameters parameters = workbench.searchParameters();
@@ -54,7 +48,7 @@ void runOptimise(Context& context) {
              "last_wrong_low", "last_wrong_high", "last_right_low", "last_right_high"});
     csv.field(fixedRate(bounds[0])).field(fixedRate(bounds[1]));
     for (std::size_t i = 2; i < bounds.size(); ++i)
-        csv.field(runBoundText(bounds[i]));
+        csv.field(boundText(bounds[i])); // a run bound as a whole number when it is one
     csv.endRow();
 }
 

@@ -135,6 +135,9 @@ void runSearch(Context& context) {
         spec.bounds = boundsOption(*boundsText);
     spec.form = form;
     spec.holdout = checkedHoldout(holdout, workbench);
+    // A search that can never reach its end is refused before a candidate is tested.
+    if (const std::optional<std::string> refusal = workbench.searchRefusal(spec))
+        throw UsageError(*refusal);
 
     CsvWriter csv(context.out);
     std::vector<std::string> header = {"gongshiCN", "gongshi",    "rate",      "max_wrong",

@@ -1,8 +1,10 @@
 #include "core/analysis/spreadsheet.h"
 
 #include "core/store/file_replace.h"
+#include "core/text/write_failure.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -32,20 +34,38 @@ private:
     std::size_t columns_ = 0;
 };
 
-void check(lxw_error error) {
-    if (error != LXW_NO_ERROR)
-        throw std::runtime_error(lxw_strerror(error));
+// Why the library failed, in the user's words: a text too long for a cell, the system's cause of
+// a failed file operation (systemError, from errno right after the call; 0 when none was read),
+// else the library's own text.
+std::string libraryReason(lxw_error error, int systemError) {
+    switch (error) {
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "单元格中的文字超过32767个字符";
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return "内存不足";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (systemError != 0)
+            return writeFailureReason({systemError, std::generic_category()});
+        [[fallthrough]];
+    default:
+        return lxw_strerror(error);
+    }
 }
 
 // One workbook being written, rows in order (the library keeps only the current row in memory).
 class Workbook {
 public:
-    explicit Workbook(const std::filesystem::path& file) {
+    explicit Workbook(const std::filesystem::path& file) : file_(file) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         book_ = workbook_new_opt(file.c_str(), &options);
         if (!book_)
-            throw std::runtime_error("workbook_new_opt");
+            fail(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
         blue_ = filled(0x0000FF);
         green_ = filled(0x00FF00);
     }
@@ -58,9 +78,10 @@ public:
 
     void add(const SheetSource& source) {
         const std::string name(source.name());
+        errno = 0;
         lxw_worksheet* sheet = workbook_add_worksheet(book_, name.c_str());
         if (!sheet)
-            throw std::runtime_error("workbook_add_worksheet " + name);
+            fail(LXW_ERROR_CREATING_TMPFILE, errno);
         const std::size_t rows = source.rowCount();
         const std::size_t columns = source.columnCount();
         for (std::size_t r = 0; r < rows; ++r)
@@ -71,10 +92,24 @@ public:
     void close() {
         lxw_workbook* book = book_;
         book_ = nullptr; // freed by the close, whatever it returns
-        check(workbook_close(book));
+        errno = 0;
+        const lxw_error error = workbook_close(book);
+        if (error != LXW_NO_ERROR)
+            fail(error, errno);
     }
 
 private:
+    [[noreturn]] void fail(lxw_error error, int systemError) const {
+        throw FileWriteError(file_, libraryReason(error, systemError));
+    }
+
+    // A cell's write fails only for what the cell holds: the library reports a failed write of the
+    // rows before it at the close.
+    void check(lxw_error error) const {
+        if (error != LXW_NO_ERROR)
+            fail(error, 0);
+    }
+
     lxw_format* filled(lxw_color_t colour) {
         lxw_format* format = workbook_add_format(book_);
         format_set_pattern(format, LXW_PATTERN_SOLID);
@@ -103,6 +138,7 @@ private:
             check(worksheet_write_blank(sheet, row, column, format));
     }
 
+    std::filesystem::path file_;
     lxw_workbook* book_ = nullptr;
     lxw_format* blue_ = nullptr;
     lxw_format* green_ = nullptr;
@@ -129,8 +165,11 @@ void writeWorkbook(const std::filesystem::path& target, std::span<const SheetSou
                 book.add(HeldSheet(Sheet{}));
             book.close();
         });
-    } catch (const std::exception&) {
-        throw std::runtime_error("无法写入文件 " + target.string());
+    } catch (const FileWriteError& e) {
+        // The file the user asked for, whichever of the two files failed.
+        throw FileWriteError(target, e.reason());
+    } catch (const std::exception& e) {
+        throw FileWriteError(target, e.what());
     }
 }
 

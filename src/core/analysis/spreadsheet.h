@@ -59,9 +59,9 @@ struct Sheet {
 void checkSheetSize(std::string_view name, std::size_t rows, std::size_t columns);
 
 // Writes the sheets, in order, as the workbook target: first into a temporary file beside it,
-// which is then renamed over target. Throws std::runtime_error "无法写入文件 " + target when it
-// cannot be written (checkSheetSize's message for a sheet too large); an older target is then
-// left whole.
+// which is then renamed over target. Throws FileWriteError ("无法写入文件 " + target + "：" + why)
+// when it cannot be written (checkSheetSize's message for a sheet too large); an older target is
+// then left whole.
 void writeWorkbook(const std::filesystem::path& target, std::span<const SheetSource* const> sheets);
 void writeWorkbook(const std::filesystem::path& target, const SheetSource& sheet);
 void writeWorkbook(const std::filesystem::path& target, std::span<const Sheet> sheets);

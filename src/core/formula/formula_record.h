@@ -1,6 +1,7 @@
 #pragma once
 // One row of a formula table Gongshi1..Gongshi5.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct FormulaScore {
     int lastRight = 0;    // intGsTrueLst, 最后连对
     bool operator==(const FormulaScore&) const = default;
 };
+
+// The five statistics as every window and message names them, in FormulaScore's order.
+inline constexpr std::array<const char*, 5> kScoreNames = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
 
 struct FormulaRecord {
     std::int64_t rowId = 0;            // SQLite rowid: identifies the row while idx is renumbered

@@ -101,18 +101,25 @@ void markInLanes(std::span<const std::uint16_t* const> columns, const std::uint1
     markSums(sum, rows, static_cast<Lane>(offset), thresholdOf<Lane>(constant), nextDrawn, marks, flip);
 }
 
-// The bounds of the last wrong and last right runs start here.
-constexpr std::size_t kLastWrongBound = 6;
-constexpr std::size_t kLastRightBound = 8;
+constexpr double kBoundSlack = 0.0001;
 
-// bounds[lower] - 0.0001 <= value <= bounds[lower + 1] + 0.0001, each limit a 32-bit float.
-bool statisticWithin(float value, const SearchBounds& bounds, std::size_t lower) {
-    constexpr double kSlack = 0.0001;
-    return value >= static_cast<float>(static_cast<double>(bounds[lower]) - kSlack) &&
-           value <= static_cast<float>(static_cast<double>(bounds[lower + 1]) + kSlack);
+std::size_t lowerOf(BoundedStatistic statistic) {
+    return 2 * static_cast<std::size_t>(statistic);
+}
+
+bool statisticWithin(float value, const SearchBounds& bounds, BoundedStatistic statistic) {
+    return value >= leastAdmitted(bounds, statistic) && value <= mostAdmitted(bounds, statistic);
 }
 
 } // namespace
+
+float leastAdmitted(const SearchBounds& bounds, BoundedStatistic statistic) {
+    return static_cast<float>(static_cast<double>(bounds[lowerOf(statistic)]) - kBoundSlack);
+}
+
+float mostAdmitted(const SearchBounds& bounds, BoundedStatistic statistic) {
+    return static_cast<float>(static_cast<double>(bounds[lowerOf(statistic) + 1]) + kBoundSlack);
+}
 
 ScoringWindow searchWindow(int periodCount, const StatisticsOptions& options, int holdout) {
     const int kept = std::max(periodCount - std::max(holdout, 0), 0);
@@ -179,8 +186,8 @@ std::optional<FormulaScore> CandidateScorer::scoreWithin(const Candidate& candid
     while (p > first && p[-1] == *last)
         --p;
     const auto run = static_cast<float>(last - p + 1);
-    if (!statisticWithin(*last ? 0.0f : run, bounds, kLastWrongBound) ||
-        !statisticWithin(*last ? run : 0.0f, bounds, kLastRightBound))
+    if (!statisticWithin(*last ? 0.0f : run, bounds, BoundedStatistic::LastWrong) ||
+        !statisticWithin(*last ? run : 0.0f, bounds, BoundedStatistic::LastRight))
         return std::nullopt;
     const FormulaScore s = scoreMarked();
     return withinBounds(s, bounds) ? std::optional(s) : std::nullopt;
@@ -223,11 +230,11 @@ void CandidateScorer::markSlowly(const Candidate& candidate) {
 }
 
 bool withinBounds(const FormulaScore& score, const SearchBounds& bounds) {
-    return statisticWithin(score.rate, bounds, 0) &&
-           statisticWithin(static_cast<float>(score.longestWrong), bounds, 2) &&
-           statisticWithin(static_cast<float>(score.longestRight), bounds, 4) &&
-           statisticWithin(static_cast<float>(score.lastWrong), bounds, kLastWrongBound) &&
-           statisticWithin(static_cast<float>(score.lastRight), bounds, kLastRightBound);
+    return statisticWithin(score.rate, bounds, BoundedStatistic::Rate) &&
+           statisticWithin(static_cast<float>(score.longestWrong), bounds, BoundedStatistic::LongestWrong) &&
+           statisticWithin(static_cast<float>(score.longestRight), bounds, BoundedStatistic::LongestRight) &&
+           statisticWithin(static_cast<float>(score.lastWrong), bounds, BoundedStatistic::LastWrong) &&
+           statisticWithin(static_cast<float>(score.lastRight), bounds, BoundedStatistic::LastRight);
 }
 
 } // namespace kestrel

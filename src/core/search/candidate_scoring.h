@@ -75,8 +75,16 @@ private:
     MarkBits bits_;
 };
 
-// b0 - 0.0001 <= rate <= b1 + 0.0001 and the same for the four runs, each limit rounded to a
-// 32-bit float before comparing.
+// The statistics a search bounds, in the order of their bounds (and of FormulaScore, kScoreNames):
+// bounds 2 s and 2 s + 1 are the lower and upper limit of statistic s.
+enum class BoundedStatistic { Rate, LongestWrong, LongestRight, LastWrong, LastRight };
+
+// The least and the most value of a statistic its bounds admit: lower - 0.0001 and
+// upper + 0.0001, each rounded to a 32-bit float.
+float leastAdmitted(const SearchBounds& bounds, BoundedStatistic statistic);
+float mostAdmitted(const SearchBounds& bounds, BoundedStatistic statistic);
+
+// Each of the five statistics within what its bounds admit.
 bool withinBounds(const FormulaScore& score, const SearchBounds& bounds);
 
 } // namespace kestrel

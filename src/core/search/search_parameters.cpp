@@ -24,13 +24,6 @@ int keyOf(int index, bool kill) {
     return index + (kill ? 0 : 10);
 }
 
-// The shortest decimal text that reads back as the same float ("93.8", "32768").
-std::string decimalText(float value) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : std::string("0");
-}
-
 // A stored number as a 32-bit float; beyond the float range it saturates.
 float asSingle(double value) {
     constexpr double most = std::numeric_limits<float>::max();
@@ -61,7 +54,7 @@ SearchBounds SearchParameters::bounds(int position, bool kill) const {
 void SearchParameters::saveBounds(int position, bool kill, const SearchBounds& bounds) {
     for (int i = 0; i < kBoundCount; ++i)
         store_.write(kSettingsApplication, sectionOf(position), std::to_string(keyOf(i, kill)),
-                     decimalText(bounds[static_cast<std::size_t>(i)]));
+                     boundText(bounds[static_cast<std::size_t>(i)]));
 }
 
 int SearchParameters::operandCount(int position) const {
@@ -97,6 +90,12 @@ HoldoutSetting SearchParameters::holdout() const {
 void SearchParameters::saveHoldout(const HoldoutSetting& setting) {
     store_.write(kSettingsApplication, kSchemeSection, kHoldoutKey, setting.enabled ? "1" : "0");
     store_.write(kSettingsApplication, kSchemeSection, kHoldoutPeriodsKey, std::to_string(setting.periods));
+}
+
+std::string boundText(float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 double leadingNumber(const std::string& text) {

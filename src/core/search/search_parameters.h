@@ -58,6 +58,10 @@ private:
     SettingsStore& store_;
 };
 
+// A bound as it is stored and shown: the shortest decimal text that reads back as the same float
+// ("93.8", "32768").
+std::string boundText(float value);
+
 // The leading number of a text as the window reads its fields: "12abc" is 12, blank or
 // non-numeric text is 0.
 double leadingNumber(const std::string& text);

@@ -9,8 +9,8 @@ namespace kestrel {
 // to disk, then renames it over target, so target is either the old file or the complete new
 // one. The temporary file is created before write runs, so a directory that takes no new file
 // fails before any work. beforeRename runs between the flush and the rename (a test seam).
-// Throws on failure (std::runtime_error, or what write threw), leaving target as it was and no
-// temporary file behind.
+// Throws on failure (FileWriteError naming the file and why, or what write threw), leaving target
+// as it was and no temporary file behind.
 void replaceFileWith(const std::filesystem::path& target,
                      const std::function<void(const std::filesystem::path& temporary)>& write,
                      const std::function<void()>& beforeRename = {});

@@ -1,9 +1,7 @@
 #include "core/text/text_file.h"
 
 #include "core/text/input_file.h"
-
-#include <fstream>
-#include <stdexcept>
+#include "core/text/output_file.h"
 
 namespace kestrel {
 
@@ -18,11 +16,18 @@ std::string readFileBytes(const std::filesystem::path& path) {
 }
 
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    OutputFile out(path);
+    out.write(bytes);
     out.close();
-    if (!out)
-        throw std::runtime_error("无法写入文件 " + path.string());
+}
+
+void copyFileBytes(const std::filesystem::path& source, const std::filesystem::path& target) {
+    InputFile in(source);
+    OutputFile out(target);
+    char block[1 << 16];
+    while (const std::size_t n = in.read(block))
+        out.write({block, n});
+    out.close();
 }
 
 std::string_view withoutByteOrderMark(std::string_view text) {

@@ -264,6 +264,11 @@ public:
     std::array<int, 5> formulaCounts();
     // The history window and weighting of the settings, the current period always counted.
     StatisticsOptions searchStatistics() const;
+    // Why a search, a scheme run or an optimisation sampling with that hold-out, over the history
+    // as it is now, could never end (search_refusal.h), or nothing: asked before one starts.
+    std::optional<std::string> searchRefusal(const SearchSpec& spec) const;
+    std::optional<std::string> schemeRefusal(const SchemeSpec& spec) const;
+    std::optional<std::string> optimisationRefusal(int holdout) const;
     // A search, scheme run or optimisation on the pool; false (nothing started) while one runs.
     // The history is the snapshot of the moment it starts.
     bool startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events);
@@ -339,8 +344,8 @@ public:
 
     // ---- Spreadsheet exports ----
     // Each writes its workbook into the data directory in place of an older one and returns its
-    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path); an
-    // older file is then left whole.
+    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path + "：" +
+    // why); an older file is then left whole.
     // lishi.xlsx, the history grid: the period and number columns and, given formulas, their
     // per-period columns (in the display mode of the settings, as the grid shows them) headed by
     // their Chinese texts.

@@ -2,6 +2,7 @@
 // the same here and now for the command line, and the parameters they read.
 
 #include "core/formula/formula_table.h"
+#include "core/search/search_refusal.h"
 #include "core/search/shuffled_search.h"
 #include "core/workbench/workbench.h"
 
@@ -18,6 +19,18 @@ std::array<int, 5> Workbench::formulaCounts() {
 
 StatisticsOptions Workbench::searchStatistics() const {
     return {currentSettings().windowLength(), false, currentSettings().weighted};
+}
+
+std::optional<std::string> Workbench::searchRefusal(const SearchSpec& spec) const {
+    return kestrel::searchRefusal(spec, static_cast<int>(history().size()));
+}
+
+std::optional<std::string> Workbench::schemeRefusal(const SchemeSpec& spec) const {
+    return kestrel::schemeRefusal(spec, static_cast<int>(history().size()));
+}
+
+std::optional<std::string> Workbench::optimisationRefusal(int holdout) const {
+    return windowRefusal(searchStatistics(), holdout, static_cast<int>(history().size()));
 }
 
 namespace {

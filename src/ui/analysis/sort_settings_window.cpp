@@ -1,5 +1,6 @@
 #include "ui/analysis/sort_settings_window.h"
 
+#include "core/formula/formula_record.h"
 #include "core/history/draw_input.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kTitle = "公式排序设置";
 constexpr const char* kLevelTitles[] = {"第一排序", "第二排序", "第三排序"};
-// In ListStatistic order: a button's id in its group is its statistic.
-constexpr const char* kStatisticTexts[] = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
 // At least one number must be struck at every position, so K stays below the count of numbers.
 
 } // namespace
@@ -54,9 +53,10 @@ QWidget* SortSettingsWindow::makeLevel(int level, ListStatistic initial) {
     frame->setObjectName(QStringLiteral("sortLevel%1").arg(level + 1));
     auto* layout = new QVBoxLayout(frame);
     auto* group = new QButtonGroup(frame);
-    for (int id = 0; id < static_cast<int>(std::size(kStatisticTexts)); ++id) {
+    // A button's id in its group is its statistic: kScoreNames are in ListStatistic order.
+    for (int id = 0; id < static_cast<int>(kScoreNames.size()); ++id) {
         QRadioButton* option = makeOption(QStringLiteral("sortLevel%1_%2").arg(level + 1).arg(id),
-                                          QString::fromUtf8(kStatisticTexts[id]), frame);
+                                          QString::fromUtf8(kScoreNames[static_cast<std::size_t>(id)]), frame);
         group->addButton(option, id);
         layout->addWidget(option);
     }

@@ -1,6 +1,7 @@
 #include "ui/filter/filter_window.h"
 
 #include "core/evaluate/selection_filter.h"
+#include "core/formula/formula_record.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
@@ -21,9 +22,8 @@ namespace {
 
 constexpr const char* kTitle = "公式过滤设置窗口";
 constexpr const char* kResultTitle = "公式过滤结果";
-// By ListStatistic.
-constexpr const char* kStatisticNames[] = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
-static_assert(std::size(kStatisticNames) == kListStatisticCount);
+// kScoreNames are by ListStatistic.
+static_assert(kScoreNames.size() == kListStatisticCount);
 
 // The rate as the float it is: its shortest decimal text (90, 66.6667), never an exponent.
 QString limitText(double value, ListStatistic which) {
@@ -34,7 +34,7 @@ QString limitText(double value, ListStatistic which) {
 
 QString notANumberText(int field) {
     return QStringLiteral("“%1”的%2不是数字，请重新输入。")
-        .arg(QString::fromUtf8(kStatisticNames[field / 2]),
+        .arg(QString::fromUtf8(kScoreNames[static_cast<std::size_t>(field / 2)]),
              field % 2 == 0 ? QStringLiteral("下限") : QStringLiteral("上限"));
 }
 
@@ -48,7 +48,7 @@ FilterWindow::FilterWindow(FormulaList& list, FormulaListModel& model, QWidget* 
     auto* frame = new QGroupBox(QStringLiteral("公式参数"), this);
     auto* grid = new QGridLayout(frame);
     for (int s = 0; s < kListStatisticCount; ++s) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kStatisticNames[s]), frame), s, 0);
+        grid->addWidget(new QLabel(QString::fromUtf8(kScoreNames[static_cast<std::size_t>(s)]), frame), s, 0);
         for (int bound = 0; bound < 2; ++bound) {
             const int i = 2 * s + bound;
             fields_[static_cast<std::size_t>(i)] = makeField(QStringLiteral("txtFilter%1").arg(i), {}, frame);

@@ -24,7 +24,6 @@ namespace kestrel::ui {
 namespace {
 
 constexpr const char* kTitle = "公式搜索设置以及搜索结果";
-constexpr const char* kStatisticNames[] = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
 constexpr int kMinSamples = 20;
 constexpr int kMaxSamples = 1000;
 
@@ -119,7 +118,7 @@ QWidget* SearchWindow::makeParameters() {
     layout->addWidget(new QLabel(QStringLiteral("上限"), frame), 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("当前公式参数值"), frame), 1, 3);
     for (int s = 0; s < 5; ++s) {
-        layout->addWidget(new QLabel(QString::fromUtf8(kStatisticNames[s]), frame), 2 + s, 0);
+        layout->addWidget(new QLabel(QString::fromUtf8(kScoreNames[static_cast<std::size_t>(s)]), frame), 2 + s, 0);
         for (int side = 0; side < 2; ++side) {
             const int i = 2 * s + side;
             QLineEdit* field = makeField(QStringLiteral("txtBound%1").arg(i), {}, frame);

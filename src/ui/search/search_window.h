@@ -158,14 +158,19 @@ private:
         };
     }
     void runFailed(const std::string& message);
+    // True, after saying why in a warning box, when there is a refusal.
+    bool refused(const char* title, const std::optional<std::string>& refusal);
+    // The whole number above 0 in field, or nothing after saying so with message.
+    std::optional<int> countIn(const QLineEdit* field, const char* title, const char* message);
     void showSampled(const OptimisationProgress& progress);
     void startSearch();
+    // The scheme run the fields and the stored parameters describe, seeded afresh.
+    SchemeSpec schemeSpec() const;
     void startScheme();
     void resumeScheme();
     void pause();
     void optimiseCurrent();
     void optimiseAll();
-    std::optional<int> sampleCount();
     SearchEvents events();
     void showProgress(const SearchProgress& progress);
     void showCandidate(const TestedCandidate& candidate);

@@ -29,6 +29,7 @@ constexpr const char* kOptimiseAllQuestion =
     "的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？";
 constexpr const char* kSamplesTitle = "公式参数智能设置";
 constexpr const char* kSamplesMessage = "抽样公式数必须是大于0的整数，请重新输入。";
+constexpr const char* kTargetMessage = "自动中止的合格公式数必须是大于0的整数，请重新输入。";
 const QString kRed = QStringLiteral("color: red;");
 const QString kBlue = QStringLiteral("color: blue;");
 
@@ -58,6 +59,13 @@ void SearchWindow::showSampled(const OptimisationProgress& progress) {
         showCandidate(*progress.last);
 }
 
+bool SearchWindow::refused(const char* title, const std::optional<std::string>& refusal) {
+    if (!refusal)
+        return false;
+    MessageBox::warning(this, QString::fromUtf8(title), toQString(*refusal));
+    return true;
+}
+
 void SearchWindow::startSearch() {
     if (running() || !holdoutFits())
         return;
@@ -66,20 +74,25 @@ void SearchWindow::startSearch() {
         MessageBox::information(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kFullMessage));
         return;
     }
-    schemeRun_ = false;
     SearchLimits limits;
     limits.acceptTarget = room;
     if (autoStop_->isChecked()) {
-        const int wanted = static_cast<int>(leadingNumber(targetField_->text().toStdString()));
-        const int remaining = wanted - static_cast<int>(pending_.size());
+        // Without a count "自动中止" has nothing to stop at.
+        const std::optional<int> wanted = countIn(targetField_, kSearchTitle, kTargetMessage);
+        if (!wanted)
+            return;
+        const int remaining = *wanted - static_cast<int>(pending_.size());
         // Reached already: one candidate is still tested, as a tick would.
         if (remaining <= 0)
             limits.maxCandidates = 1;
         else
             limits.acceptTarget = std::min(remaining, room);
     }
-    showTested(0);
     const SearchSpec spec = currentSpec();
+    if (refused(kSearchTitle, workbench_.searchRefusal(spec)))
+        return;
+    schemeRun_ = false;
+    showTested(0);
     startChanceBar(spec);
     if (workbench_.startSearch(spec, limits, events())) {
         lastSpec_ = spec;
@@ -93,18 +106,7 @@ void SearchWindow::searchFinished(const SearchOutcome& outcome) {
     setRunning(Running::Nothing);
 }
 
-void SearchWindow::startScheme() {
-    if (running() || !holdoutFits())
-        return;
-    if (!pending_.empty()) {
-        if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
-            return;
-        pending_.clear();
-    }
-    schemeRun_ = true;
-    acceptedHere_ = 0;
-    countExisting();
-    showTotal();
+SchemeSpec SearchWindow::schemeSpec() const {
     SchemeSpec spec;
     spec.targets = schemeTargets(schemeTexts(), schemeMode(), existing_);
     spec.kill = killMode_;
@@ -119,6 +121,25 @@ void SearchWindow::startScheme() {
     spec.statistics = workbench_.searchStatistics();
     spec.seed = nextSeed();
     spec.holdout = holdoutSetting().holdout();
+    return spec;
+}
+
+void SearchWindow::startScheme() {
+    if (running() || !holdoutFits())
+        return;
+    countExisting();
+    showTotal();
+    const SchemeSpec spec = schemeSpec();
+    // Refused before the question: a run that cannot start drops no result.
+    if (refused(kSearchTitle, workbench_.schemeRefusal(spec)))
+        return;
+    if (!pending_.empty()) {
+        if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
+            return;
+        pending_.clear();
+    }
+    schemeRun_ = true;
+    acceptedHere_ = 0;
     scheme_ = spec;
     lastSpec_.reset();             // "打乱历史再搜索" repeats single searches only
     startChanceBar(currentSpec()); // every position has the run's window and sense
@@ -137,6 +158,9 @@ void SearchWindow::startScheme() {
 
 void SearchWindow::resumeScheme() {
     if (running() || !scheme_ || schemeState_.position > 5)
+        return;
+    // The history may have changed while the run was paused.
+    if (refused(kSearchTitle, workbench_.schemeRefusal(*scheme_)))
         return;
     if (workbench_.startScheme(*scheme_, schemeState_, events()))
         setRunning(Running::Scheme);
@@ -237,22 +261,22 @@ void SearchWindow::setRunning(Running running) {
         emit runEnded();
 }
 
-std::optional<int> SearchWindow::sampleCount() {
-    const std::string text = sampleField_->text().trimmed().toStdString();
-    int samples = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), samples);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || samples < 1) {
-        MessageBox::warning(this, QString::fromUtf8(kSamplesTitle), QString::fromUtf8(kSamplesMessage));
+std::optional<int> SearchWindow::countIn(const QLineEdit* field, const char* title, const char* message) {
+    const std::string text = field->text().trimmed().toStdString();
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || count < 1) {
+        MessageBox::warning(this, QString::fromUtf8(title), QString::fromUtf8(message));
         return std::nullopt;
     }
-    return samples;
+    return count;
 }
 
 void SearchWindow::optimiseCurrent() {
     if (running() || !holdoutFits())
         return;
-    const std::optional<int> samples = sampleCount();
-    if (!samples)
+    const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
+    if (!samples || refused(kSamplesTitle, workbench_.optimisationRefusal(holdoutSetting().holdout())))
         return;
     optimisedFrom_ = boundsInFields();
     showTested(0);
@@ -267,11 +291,12 @@ void SearchWindow::optimisationFinished(const RunningBests& bests) {
 }
 
 void SearchWindow::optimiseAll() {
-    if (running())
+    // Every position samples the whole history, without a hold-out.
+    if (running() || refused(kOptimiseTitle, workbench_.optimisationRefusal(0)))
         return;
     if (!MessageBox::question(this, QString::fromUtf8(kOptimiseTitle), QString::fromUtf8(kOptimiseAllQuestion)))
         return;
-    const std::optional<int> samples = sampleCount();
+    const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
     if (!samples)
         return;
     std::array<SearchBounds, 5> saved{};
