@@ -4,8 +4,8 @@
 //
 //   build/bin/engine_bench --benchmark_filter=/3000 --benchmark_format=json
 
+#include "core/evaluate/table_evaluation.h"
 #include "core/evaluate/worker_pool.h"
-#include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
 #include "support/history_builder.h"
@@ -27,7 +27,7 @@ std::vector<FormulaRecord> makeFormulas(Shape shape, int count) {
     std::vector<FormulaRecord> formulas(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         auto& f = formulas[static_cast<std::size_t>(k)];
-        f.gongshi = shape == Shape::Summed ? generator.columnSum(8).text : generator.next(3).text;
+        f.code = shape == Shape::Summed ? generator.columnSum(8).text : generator.next(3).text;
         f.kill = k % 4 != 0;
     }
     return formulas;
@@ -98,7 +98,7 @@ public:
     std::int64_t evaluate(const FormulaRecord& f) {
         Database& db = store_.db();
         Transaction tx(db);
-        db.exec("UPDATE Lishi SET canshu = " + f.gongshi);
+        db.exec("UPDATE Lishi SET canshu = " + f.code);
         {
             Statement rows = db.prepare("SELECT rowid, canshu FROM Lishi ORDER BY strQQH");
             std::optional<double> previous;
@@ -154,7 +154,7 @@ void runSql(benchmark::State& state, Shape shape) {
     SqlReference reference(periods);
     std::vector<FormulaRecord> formulas = makeFormulas(shape, 8);
     for (auto& f : formulas)
-        f.gongshi = sqliteSpelling(f.gongshi);
+        f.code = sqliteSpelling(f.code);
     std::size_t next = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(reference.evaluate(formulas[next++ % formulas.size()]));
@@ -172,7 +172,7 @@ void BM_Compile(benchmark::State& state) {
     const std::vector<FormulaRecord> formulas = makeFormulas(state.range(0) == 0 ? Shape::Summed : Shape::Mixed, 1000);
     for (auto _ : state)
         for (const auto& f : formulas)
-            benchmark::DoNotOptimize(compileExpression(f.gongshi));
+            benchmark::DoNotOptimize(compileExpression(f.code));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(formulas.size()));
     state.SetLabel(state.range(0) == 0 ? "summed" : "mixed");
 }

@@ -57,7 +57,7 @@ void StatementPerPeriod(benchmark::State& state) {
     for (auto _ : state) {
         const FormulaRecord& f = formulas[k % formulas.size()];
         const std::size_t period = (k * 7919) % kDraws;
-        db.exec("UPDATE Lishi SET canshu = " + f.gongshi);
+        db.exec("UPDATE Lishi SET canshu = " + f.code);
         Statement walk = db.prepare("SELECT canshu FROM Lishi ORDER BY strQQH");
         for (std::size_t i = 0; i <= period && walk.step(); ++i)
             benchmark::DoNotOptimize(walk.optionalReal(0));

@@ -15,7 +15,7 @@ StoredFormulaSteps formulaStepsOrRefuse(Workbench& workbench, int position, int 
     if (!found)
         throw noSuchFormula(position, idx);
     if (found->steps.error)
-        throw CommandError(found->steps.error->messageFor(found->formula.gongshi));
+        throw CommandError(found->steps.error->messageFor(found->formula.code));
     return std::move(*found);
 }
 

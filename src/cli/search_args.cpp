@@ -1,7 +1,7 @@
 #include "cli/search_args.h"
 
 #include "cli/command.h"
-#include "core/evaluate/selection_filter.h"
+#include "core/text/number_text.h"
 #include "core/workbench/workbench.h"
 
 #include <limits>

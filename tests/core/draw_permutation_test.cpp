@@ -31,7 +31,7 @@ TEST(DrawPermutation, TheSameDrawsInAnotherOrderEachRebuiltWithItsNewPredecessor
         const DrawDate date{draws[i].value(5, 'O'), draws[i].value(4, 'O'), draws[i].value(3, 'O')};
         const std::optional<DrawNumbers> previous = i > 0 ? std::optional(shuffled[i - 1].numbers()) : std::nullopt;
         const DrawRecord expected =
-            BuildDrawRecord(shuffled[i].numbers(), previous, draws[i].period, PeriodRule::Manual, date);
+            buildDrawRecord(shuffled[i].numbers(), previous, draws[i].period, PeriodRule::Manual, date);
         EXPECT_EQ(shuffled[i].period, draws[i].period);
         EXPECT_EQ(shuffled[i].values, expected.values) << i;
     }

@@ -70,20 +70,20 @@ TEST(BuildDrawRecord, WorkedDraws) {
         {"order as drawn, falling", {5, 4, 3, 10, 13}, std::nullopt, {{"L1K", 0}, {"L2K", 2}}},
     };
     for (const WorkedDraw& c : cases) {
-        const DrawRecord r = BuildDrawRecord(c.numbers, c.previous, 2016001, PeriodRule::Manual, {2016, 5, 8});
+        const DrawRecord r = buildDrawRecord(c.numbers, c.previous, 2016001, PeriodRule::Manual, {2016, 5, 8});
         for (const auto& [code, value] : c.expected)
             EXPECT_EQ(valueOf(r, code), value) << c.label << " " << code;
     }
 }
 
 TEST(BuildDrawRecord, CompositeAndPrimeCountsLeaveOutTheOne) {
-    const DrawRecord r = BuildDrawRecord({1, 4, 9, 13, 15}, std::nullopt, 2016001, PeriodRule::Manual, {});
+    const DrawRecord r = buildDrawRecord({1, 4, 9, 13, 15}, std::nullopt, 2016001, PeriodRule::Manual, {});
     EXPECT_EQ(valueOf(r, "L1N") + valueOf(r, "L2N"), 4);
     EXPECT_EQ(valueOf(r, "L3N") + valueOf(r, "L4N"), 1 + 4 + 9 + 13 + 15 - 1);
 }
 
 TEST(BuildDrawRecord, DateAndPeriod) {
-    const DrawRecord r = BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, 2016123, PeriodRule::Manual, {2016, 5, 8});
+    const DrawRecord r = buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, 2016123, PeriodRule::Manual, {2016, 5, 8});
     EXPECT_EQ(r.period, 2016123);
     EXPECT_EQ(valueOf(r, "L3O"), 8);
     EXPECT_EQ(valueOf(r, "L4O"), 5);
@@ -111,7 +111,7 @@ TEST(BuildDrawRecord, DerivedPeriodNumbersAtTheirWrapArounds) {
         {2016258, PeriodRule::Online, 257, 258, 259},
     };
     for (const PeriodCase& c : cases) {
-        const DrawRecord r = BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, c.period, c.rule, {});
+        const DrawRecord r = buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, c.period, c.rule, {});
         EXPECT_EQ(valueOf(r, "L5K"), c.l5k) << c.period;
         EXPECT_EQ(valueOf(r, "L1O"), c.l1o) << c.period;
         EXPECT_EQ(valueOf(r, "L2O"), c.l2o) << c.period;

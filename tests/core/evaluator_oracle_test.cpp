@@ -44,7 +44,7 @@ void sqlToInt32(sqlite3_context* context, int, sqlite3_value** args) {
 
 struct SqlPeriod {
     std::optional<double> canshu;
-    std::optional<std::int32_t> preCanshu;
+    std::optional<std::int32_t> previousValues;
     std::optional<std::int32_t> number;
     std::uint8_t mark = 0;
 };
@@ -62,7 +62,7 @@ std::vector<SqlPeriod> evaluateWithSql(Database& db, const std::string& sql, int
         SqlPeriod p;
         p.canshu = s.optionalReal(0);
         if (auto v = s.optionalInt(1))
-            p.preCanshu = static_cast<std::int32_t>(*v);
+            p.previousValues = static_cast<std::int32_t>(*v);
         if (auto v = s.optionalInt(2))
             p.number = static_cast<std::int32_t>(*v);
         p.mark = static_cast<std::uint8_t>(s.int64(3));
@@ -108,8 +108,8 @@ protected:
             withoutValue += std::isnan(value);
             const SqlPeriod& p = sqlRows[row];
             const bool same = p.canshu ? *p.canshu == value : std::isnan(value);
-            const bool restSame = p.preCanshu == ours.periods.preCanshu[row] && p.number == ours.periods.display[row] &&
-                                  p.mark == ours.periods.marks[row];
+            const bool restSame = p.previousValues == ours.periods.previousValues[row] &&
+                                  p.number == ours.periods.display[row] && p.mark == ours.periods.marks[row];
             if (!same || !restSame) {
                 ADD_FAILURE() << text << " / " << sql << " row " << row << ": " << value << " against "
                               << (p.canshu ? ::testing::PrintToString(*p.canshu) : "NULL");

@@ -90,7 +90,7 @@ TEST(Evaluator, ColumnSumPathAgreesWithTheGeneralPath) {
             const FormulaResult a = evaluator.evaluate(sum, task);
             const FormulaResult b = evaluator.evaluate(general, task);
             EXPECT_EQ(a.periods.values, b.periods.values) << text;
-            EXPECT_EQ(a.periods.preCanshu, b.periods.preCanshu) << text;
+            EXPECT_EQ(a.periods.previousValues, b.periods.previousValues) << text;
             EXPECT_EQ(a.periods.marks, b.periods.marks) << text;
             EXPECT_EQ(a.periods.display, b.periods.display) << text;
             EXPECT_EQ(a.statistics.rightSum, b.statistics.rightSum) << text;
@@ -121,8 +121,8 @@ TEST(Evaluator, ValuesPreCanshuAndPredictedNumbers) {
     struct Case {
         const char* formula;
         NumberMapping mapping;
-        std::optional<std::int32_t> preCanshu; // of every period after the first
-        std::optional<std::int32_t> number;    // the number it predicts
+        std::optional<std::int32_t> previousValues; // of every period after the first
+        std::optional<std::int32_t> number;         // the number it predicts
     };
     const auto standard = NumberMapping::Standard;
     const auto remainder = NumberMapping::Remainder;
@@ -163,12 +163,12 @@ TEST(Evaluator, ValuesPreCanshuAndPredictedNumbers) {
         const FormulaResult kill = evaluator.evaluate(compiled(formula), task);
         task.kill = false;
         const FormulaResult keep = evaluator.evaluate(compiled(formula), task);
-        EXPECT_FALSE(kill.periods.preCanshu[0]) << c.formula;
+        EXPECT_FALSE(kill.periods.previousValues[0]) << c.formula;
         EXPECT_FALSE(kill.periods.display[0]) << c.formula;
         EXPECT_EQ(kill.periods.marks[0], 0) << c.formula;
         EXPECT_EQ(keep.periods.marks[0], 0) << c.formula;
         for (std::size_t row = 1; row < draws.size(); ++row) {
-            EXPECT_EQ(kill.periods.preCanshu[row], c.preCanshu) << c.formula << " row " << row;
+            EXPECT_EQ(kill.periods.previousValues[row], c.previousValues) << c.formula << " row " << row;
             EXPECT_EQ(kill.periods.display[row], c.number) << c.formula << " row " << row;
             const bool drawn = c.number && *c.number == draws[row].number(1);
             EXPECT_EQ(kill.periods.marks[row], c.number && !drawn) << c.formula << " row " << row;
@@ -236,7 +236,7 @@ TEST(Evaluator, APeriodWithoutValueMakesTheNextOneWrong) {
         task.kill = kill;
         const FormulaResult r = evaluator.evaluate(compiled("20 + 1/(L1A-3)"), task);
         EXPECT_TRUE(std::isnan(r.periods.values[2]));
-        EXPECT_FALSE(r.periods.preCanshu[3]);
+        EXPECT_FALSE(r.periods.previousValues[3]);
         EXPECT_EQ(r.periods.marks[3], 0) << kill;
         EXPECT_EQ(r.periods.marks[4], kill ? 1 : 0) << kill;
     }
@@ -284,7 +284,7 @@ TEST(Evaluator, FailedFormulaHasNoValuesAndEveryPeriodWrong) {
     EXPECT_FALSE(r.nextNumber);
     for (std::size_t row = 0; row < draws.size(); ++row) {
         EXPECT_TRUE(std::isnan(r.periods.values[row]));
-        EXPECT_FALSE(r.periods.preCanshu[row]);
+        EXPECT_FALSE(r.periods.previousValues[row]);
         EXPECT_EQ(r.periods.marks[row], 0);
     }
     EXPECT_EQ(r.statistics.score.rate, 0);

@@ -17,7 +17,7 @@ std::vector<std::string> stored(Database& db, int position) {
     int expected = 1;
     for (const FormulaRecord& r : loadFormulas(db, position)) {
         EXPECT_EQ(r.idx, expected++);
-        out.push_back(r.gongshi);
+        out.push_back(r.code);
     }
     return out;
 }

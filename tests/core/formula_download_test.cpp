@@ -45,7 +45,7 @@ std::string randomBytes(std::size_t count) {
 std::string tableText(Database& db, int position) {
     std::ostringstream text;
     for (const FormulaRecord& f : loadFormulas(db, position)) {
-        text << (f.idx ? *f.idx : -1) << '|' << f.gongshi << '|' << f.gongshiCN << '|' << f.kill;
+        text << (f.idx ? *f.idx : -1) << '|' << f.code << '|' << f.chinese << '|' << f.kill;
         if (f.score)
             text << '|' << f.score->rate << '|' << f.score->lastRight;
         text << '\n';
@@ -143,13 +143,13 @@ TEST_F(FormulaDownload, LinesGoToTheTablesTheyNameNumberedWithoutGapsAndDuplicat
 
     const auto three = rows(3);
     ASSERT_EQ(three.size(), 1u);
-    EXPECT_EQ(three[0].gongshi, "L1A+L2A");
-    EXPECT_EQ(three[0].gongshiCN, "第一码+第二码=下期杀第三");
+    EXPECT_EQ(three[0].code, "L1A+L2A");
+    EXPECT_EQ(three[0].chinese, "第一码+第二码=下期杀第三");
     EXPECT_TRUE(three[0].kill);
     EXPECT_EQ(three[0].idx, 1);
 
     struct Row {
-        const char* gongshi;
+        const char* code;
         bool kill;
     };
     const std::vector<std::vector<Row>> expected = {
@@ -162,8 +162,8 @@ TEST_F(FormulaDownload, LinesGoToTheTablesTheyNameNumberedWithoutGapsAndDuplicat
         ASSERT_EQ(table.size(), want.size()) << p;
         for (std::size_t i = 0; i < want.size(); ++i) {
             EXPECT_EQ(table[i].idx, static_cast<int>(i) + 1) << p;
-            EXPECT_EQ(table[i].gongshi, want[i].gongshi) << p;
-            EXPECT_EQ(table[i].kill, want[i].kill) << p << ' ' << table[i].gongshi;
+            EXPECT_EQ(table[i].code, want[i].code) << p;
+            EXPECT_EQ(table[i].kill, want[i].kill) << p << ' ' << table[i].code;
         }
     }
     // The last suffix line read was a kill: the sense carried on is 杀.
@@ -182,9 +182,9 @@ TEST_F(FormulaDownload, AGbkFileReadsLikeItsUtf8Twin) {
     update(utf8);
     EXPECT_EQ(book(), gbk);
     ASSERT_EQ(rows(5).size(), 1u);
-    EXPECT_EQ(rows(5)[0].gongshiCN, "第一码+第二大小=下期杀第五");
+    EXPECT_EQ(rows(5)[0].chinese, "第一码+第二大小=下期杀第五");
     ASSERT_EQ(rows(4).size(), 1u);
-    EXPECT_EQ(rows(4)[0].gongshi, "L4A+3");
+    EXPECT_EQ(rows(4)[0].code, "L4A+3");
     EXPECT_FALSE(rows(4)[0].kill);
 }
 
@@ -219,7 +219,10 @@ TEST_F(FormulaDownload, AFailedDownloadOrAFileWithoutFormulasLeavesTheBookAsItWa
         {"HTML after a byte-order mark", padded("\xEF\xBB\xBF \r\n\t<HTML><body>\n1\n第一码=下期杀第一\n", 1300), 200},
         {"plain-text error", padded("Service Temporarily Unavailable", 1166), 200},
         // Noise with a line whose first seven characters pass for a bracket and leave "3".
-        {"binary", randomBytes(100 * 1024) + "\n\xAEvh\xC4Tu|c\x11" "3\n", 200},
+        {"binary",
+         randomBytes(100 * 1024) + "\n\xAEvh\xC4Tu|c\x11"
+                                   "3\n",
+         200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

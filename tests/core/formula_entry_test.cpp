@@ -32,8 +32,8 @@ TEST_F(FormulaEntry, TypedSuffixLineSetsTheSenseAndGoesToTheCurrentPosition) {
     EXPECT_FALSE(killFlag); // a suffix line sets the kill flag to its own sense
     auto five = rows(5);
     ASSERT_EQ(five.size(), 1u);
-    EXPECT_EQ(five[0].gongshi, "L1A+L2A");
-    EXPECT_EQ(five[0].gongshiCN, "第一码+第二码=下期生第三");
+    EXPECT_EQ(five[0].code, "L1A+L2A");
+    EXPECT_EQ(five[0].chinese, "第一码+第二码=下期生第三");
     EXPECT_FALSE(five[0].kill);
     EXPECT_EQ(five[0].idx, 1);
     EXPECT_FALSE(five[0].score);
@@ -42,7 +42,7 @@ TEST_F(FormulaEntry, TypedSuffixLineSetsTheSenseAndGoesToTheCurrentPosition) {
     // A bracket line without a sense typed next takes the flag left by the suffix line: keep.
     ASSERT_TRUE(addTypedFormula(store.db(), 5, "[第二类]第三平方*2", killFlag).stored);
     five = rows(5);
-    EXPECT_EQ(five[1].gongshi, "L3G*2");
+    EXPECT_EQ(five[1].code, "L3G*2");
     EXPECT_FALSE(five[1].kill);
     EXPECT_EQ(five[1].idx, 2);
 }
@@ -139,13 +139,13 @@ TEST_F(FormulaEntry, ImportReadsBothFormsNotesTargetsAndRejections) {
 
     const auto one = rows(1);
     ASSERT_EQ(one.size(), 3u); // both copies kept: the table was never entered from another one
-    EXPECT_EQ(one[0].gongshiCN, "第一码+第二大小=下期杀第一");
-    EXPECT_EQ(one[0].gongshi, "L1A+L2B");
-    EXPECT_EQ(one[1].gongshi, "L2L+L1L");
+    EXPECT_EQ(one[0].chinese, "第一码+第二大小=下期杀第一");
+    EXPECT_EQ(one[0].code, "L1A+L2B");
+    EXPECT_EQ(one[1].code, "L2L+L1L");
     EXPECT_TRUE(one[1].kill);
     const auto two = rows(2);
     ASSERT_EQ(two.size(), 3u);
-    EXPECT_EQ(two[0].gongshi, "L3Q*2");
+    EXPECT_EQ(two[0].code, "L3Q*2");
     EXPECT_FALSE(two[0].kill);
     EXPECT_TRUE(two[1].kill);  // the bracket's 杀, whatever the line before
     EXPECT_FALSE(two[2].kill); // no sense in the bracket: the last suffix line's, not the bracket's before
@@ -172,7 +172,7 @@ TEST_F(FormulaEntry, ALineThatDoesNotCompileIsRejectedWithTheUnreadableOnes) {
     EXPECT_EQ(report.rejected[0], "L1L1L");
     EXPECT_EQ(fileText(dir / "无法识别公式.txt").substr(0, 7), "L1L1L\r\n");
     ASSERT_EQ(rows(2).size(), 1u);
-    EXPECT_EQ(rows(2)[0].gongshi, "L1A+L2A");
+    EXPECT_EQ(rows(2)[0].code, "L1A+L2A");
 
     for (const char* line : {"第一和数=下期杀第二", "(第一码+第二码=下期杀第二"})
         EXPECT_TRUE(addTypedFormula(store.db(), 2, line, killFlag).refusal) << line;
@@ -191,8 +191,8 @@ TEST_F(FormulaEntry, GbkFileReadsLikeItsUtf8Twin) {
         const auto a = rows(p), b = loadFormulas(second.db(), p);
         ASSERT_EQ(a.size(), b.size()) << p;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            EXPECT_EQ(a[i].gongshiCN, b[i].gongshiCN);
-            EXPECT_EQ(a[i].gongshi, b[i].gongshi);
+            EXPECT_EQ(a[i].chinese, b[i].chinese);
+            EXPECT_EQ(a[i].code, b[i].code);
         }
     }
 }
@@ -204,11 +204,11 @@ TEST_F(FormulaEntry, AFileMixingEncodingsLosesNoLineEitherReads) {
     const ImportReport report = importFormulaFile(store.db(), dir.path(), dir / "mixed.txt", 1, killFlag);
     EXPECT_EQ(report.stored, 3);
     ASSERT_EQ(rows(3).size(), 1u);
-    EXPECT_EQ(rows(3)[0].gongshi, "L1A+L2A");
+    EXPECT_EQ(rows(3)[0].code, "L1A+L2A");
     ASSERT_EQ(rows(2).size(), 1u);
-    EXPECT_EQ(rows(2)[0].gongshiCN, "第一码+第二码=下期杀第二");
+    EXPECT_EQ(rows(2)[0].chinese, "第一码+第二码=下期杀第二");
     ASSERT_EQ(rows(4).size(), 1u);
-    EXPECT_EQ(rows(4)[0].gongshiCN, "第四码+1=下期杀第四");
+    EXPECT_EQ(rows(4)[0].chinese, "第四码+1=下期杀第四");
     EXPECT_EQ(report.rejected, std::vector<std::string>{"\uFFFD"});
     EXPECT_EQ(fileText(report.rejectedFile), "\uFFFD\r\n");
 }
@@ -230,15 +230,15 @@ TEST_F(FormulaEntry, ASecondImportRemovesDuplicatesWhenItEntersTheTable) {
     // Entering 第二 from 第一 rebuilds it without duplicates, then the file's lines are appended.
     const auto two = rows(2);
     ASSERT_EQ(two.size(), 5u);
-    EXPECT_EQ(two[0].gongshi, "L2A+1");
-    EXPECT_EQ(two[1].gongshi, "L2A+2");
+    EXPECT_EQ(two[0].code, "L2A+1");
+    EXPECT_EQ(two[1].code, "L2A+2");
     EXPECT_EQ(two[4].idx, 5);
 }
 
 TEST_F(FormulaEntry, AnImportThatLeavesATableAndComesBackNumbersEveryTableItTouched) {
     struct Case {
         std::vector<std::string> lines;
-        std::map<int, std::vector<std::string>> expected; // gongshiCN in list order, by position
+        std::map<int, std::vector<std::string>> expected; // chinese in list order, by position
     };
     const Case cases[] = {
         {{"第四码+1=下期杀第四", "第五码+1=下期杀第五", "第四码+2=下期杀第四"},
@@ -261,7 +261,7 @@ TEST_F(FormulaEntry, AnImportThatLeavesATableAndComesBackNumbersEveryTableItTouc
             int idx = 1;
             for (const FormulaRecord& r : loadFormulas(book.db(), position)) {
                 EXPECT_EQ(r.idx, idx++) << text << position;
-                listed.push_back(r.gongshiCN);
+                listed.push_back(r.chinese);
             }
             EXPECT_EQ(listed, expected) << text << position;
         }

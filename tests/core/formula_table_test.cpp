@@ -7,11 +7,11 @@
 namespace kestrel {
 namespace {
 
-FormulaRecord formula(std::optional<int> idx, const std::string& gongshi, bool kill = true) {
+FormulaRecord formula(std::optional<int> idx, const std::string& code, bool kill = true) {
     FormulaRecord f;
     f.idx = idx;
-    f.gongshi = gongshi;
-    f.gongshiCN = gongshi + "=下期杀第一";
+    f.code = code;
+    f.chinese = code + "=下期杀第一";
     f.kill = kill;
     return f;
 }
@@ -29,11 +29,11 @@ TEST(FormulaTable, LoadsInIdxOrderWithUnnumberedRowsFirst) {
     const auto rows = loadFormulas(store.db(), 2);
     std::vector<std::string> order;
     for (const auto& r : rows)
-        order.push_back(r.gongshi);
+        order.push_back(r.code);
     EXPECT_EQ(order, (std::vector<std::string>{"L1D", "L1E", "L1A", "L1B", "L1C", "L1F"}));
     EXPECT_FALSE(rows[0].kill);
     EXPECT_TRUE(rows[5].kill); // True stored as -1 by older files
-    EXPECT_EQ(rows[0].gongshiCN, "L1D=下期杀第一");
+    EXPECT_EQ(rows[0].chinese, "L1D=下期杀第一");
     EXPECT_FALSE(rows[2].score);
     EXPECT_TRUE(loadFormulas(store.db(), 1).empty());
 }

@@ -31,23 +31,22 @@ TEST(HistoryText, ExportLinesAndFileName) {
 // The game draws nearly every day: a year runs past in-year number 258, and only the calendar
 // says when the next year's 001 comes.
 TEST(PeriodNumbers, TheNextPeriodFollowsTheLatestUntilTheNextDrawFallsInANewYear) {
-    EXPECT_FALSE(QihaoXianshi({}));
+    EXPECT_FALSE(proposeNextPeriod({}));
     struct Case {
         std::int32_t latest;
         DrawDate date;
         std::int32_t next;
     };
     const Case cases[] = {
-        {2016257, {2016, 9, 14}, 2016258},  {2026258, {2026, 9, 25}, 2026259},
-        {2026350, {2026, 12, 30}, 2026351}, {2026351, {2026, 12, 31}, 2027001},
-        {2024100, {2024, 12, 31}, 2025001}, // however few draws the year had
-        {2026359, {2026, 2, 30}, 2026360},  // a date that is no calendar date proposes no year
+        {2016257, {2016, 9, 14}, 2016258},  {2026258, {2026, 9, 25}, 2026259},  {2026350, {2026, 12, 30}, 2026351},
+        {2026351, {2026, 12, 31}, 2027001}, {2024100, {2024, 12, 31}, 2025001}, // however few draws the year had
+        {2026359, {2026, 2, 30}, 2026360}, // a date that is no calendar date proposes no year
     };
     for (const Case& c : cases) {
         const std::vector<DrawRecord> history = {
-            BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, c.latest, PeriodRule::Manual, c.date)};
-        EXPECT_EQ(QihaoXianshi(history)->next, c.next) << c.latest;
-        EXPECT_EQ(QihaoXianshi(history)->last, c.latest);
+            buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, c.latest, PeriodRule::Manual, c.date)};
+        EXPECT_EQ(proposeNextPeriod(history)->next, c.next) << c.latest;
+        EXPECT_EQ(proposeNextPeriod(history)->last, c.latest);
     }
 }
 

@@ -85,7 +85,7 @@ struct HistoryUpdateTest : ::testing::Test {
         std::vector<DrawRecord> draws;
         for (const auto& [year, count] : years)
             for (int j = 1; j <= count; ++j)
-                draws.push_back(BuildDrawRecord(drawOf(year, j),
+                draws.push_back(buildDrawRecord(drawOf(year, j),
                                                 draws.empty() ? std::nullopt : std::optional(draws.back().numbers()),
                                                 year * 1000 + j, PeriodRule::Online, {year, 1, j}));
         workbench.store()->appendDraws(draws);
@@ -139,7 +139,7 @@ TEST_F(HistoryUpdateTest, AppendsTheDrawsAfterTheLatestWithTheOnlinePeriodRule) 
     }
     // Each draw is built on the one stored just before it.
     const DrawRecord expected =
-        BuildDrawRecord(drawOf(kNow, 124), history[23].numbers(), kNow * 1000 + 124, PeriodRule::Online, {kNow, 5, 12});
+        buildDrawRecord(drawOf(kNow, 124), history[23].numbers(), kNow * 1000 + 124, PeriodRule::Online, {kNow, 5, 12});
     EXPECT_EQ(history[24].values, expected.values);
     EXPECT_NE(outcome.message.find("新存入7期"), std::string::npos) << outcome.message;
 }
@@ -199,7 +199,7 @@ TEST_F(HistoryUpdateTest, AnOldHistoryIsReadAgainWholeAndReplacedOnlyWhenEveryPa
     // The first draw of the new history has no previous draw.
     EXPECT_EQ(
         workbench.history().front().values,
-        BuildDrawRecord(drawOf(kNow - 2, 1), std::nullopt, (kNow - 2) * 1000 + 1, PeriodRule::Online, {kNow - 2, 1, 1})
+        buildDrawRecord(drawOf(kNow - 2, 1), std::nullopt, (kNow - 2) * 1000 + 1, PeriodRule::Online, {kNow - 2, 1, 1})
             .values);
 }
 
@@ -401,7 +401,7 @@ TEST_F(HistoryUpdateTest, APeriodAnotherProgramStoredEndsTheUpdateTruthfully) {
         std::filesystem::path dir;
         void fetch(const std::string& url, const FetchLimits& limits, Done done) override {
             Store other = Store::open(dir);
-            other.appendDraw(BuildDrawRecord(drawOf(kNow, 6), other.history().back().numbers(), kNow * 1000 + 6,
+            other.appendDraw(buildDrawRecord(drawOf(kNow, 6), other.history().back().numbers(), kNow * 1000 + 6,
                                              PeriodRule::Online, {kNow, 3, 1}));
             inner.fetch(url, limits, std::move(done));
         }

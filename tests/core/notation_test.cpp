@@ -14,7 +14,7 @@ constexpr auto kImport = LineSource::Import;
 struct LineCase {
     LineSource source;
     const char* line;
-    const char* gongshi;
+    const char* code;
     std::optional<bool> kill;
     const char* ordinal;
     bool valid; // the character check of the stored form
@@ -73,7 +73,7 @@ TEST(Notation, LinesTakenApartTranslatedAndChecked) {
         const auto parts = splitFormulaLine(c.line, c.source);
         ASSERT_TRUE(parts) << c.line;
         const std::string stored = translateExpression(parts->expression);
-        EXPECT_EQ(stored, c.gongshi) << c.line;
+        EXPECT_EQ(stored, c.code) << c.line;
         EXPECT_EQ(parts->kill, c.kill) << c.line;
         EXPECT_EQ(parts->ordinal, c.ordinal) << c.line;
         EXPECT_EQ(parts->suffixForm, std::string_view(c.line).find("下期") != std::string_view::npos) << c.line;

@@ -80,8 +80,8 @@ TEST(RankTallies, FewestStrikesFirstTiesByAscendingNumber) {
         EXPECT_EQ(r.tally, totals[static_cast<std::size_t>(r.number)]);
 }
 
-FormulaRecord formula(std::string gongshi, bool kill) {
-    return {0, std::nullopt, gongshi, gongshi, kill, std::nullopt};
+FormulaRecord formula(std::string code, bool kill) {
+    return {0, std::nullopt, code, code, kill, std::nullopt};
 }
 
 // The list as the slow way makes it: every formula evaluated at each period on its own, the
@@ -96,7 +96,7 @@ std::vector<Ranking> referenceRankings(const HistoryHandle& history, const std::
         for (std::size_t k = 0; k < formulas.size(); ++k) {
             if (!selected[k])
                 continue;
-            const CompileResult c = compileExpression(formulas[k].gongshi);
+            const CompileResult c = compileExpression(formulas[k].code);
             double value = NAN;
             if (c.ok())
                 evaluator.computeValues(c.program, i, i + 1, &value);

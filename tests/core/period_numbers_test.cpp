@@ -6,7 +6,7 @@ namespace kestrel {
 namespace {
 
 DrawRecord drawnOn(const DrawDate& date) {
-    return BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, date.year * 1000 + 1, PeriodRule::Manual, date);
+    return buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, date.year * 1000 + 1, PeriodRule::Manual, date);
 }
 
 TEST(NextDrawDate, TheDayAfterTheLatestDrawAcrossMonthsYearsAndLeapDays) {

@@ -10,8 +10,8 @@ namespace kestrel {
 namespace {
 
 // A formula whose value is the same at every period: "5" strikes (or keeps) number 5.
-FormulaRecord constant(const std::string& gongshi, bool kill, int idx) {
-    return {0, idx, gongshi, gongshi, kill, std::nullopt};
+FormulaRecord constant(const std::string& code, bool kill, int idx) {
+    return {0, idx, code, code, kill, std::nullopt};
 }
 
 class PredictionTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "core/search/search_parameters.h"
+#include "core/text/number_text.h"
 
 #include <gtest/gtest.h>
 

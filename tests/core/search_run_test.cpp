@@ -62,7 +62,7 @@ bool sameResults(const std::vector<SearchResult>& a, const std::vector<SearchRes
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].gongshi != b[i].gongshi || a[i].gongshiCN != b[i].gongshiCN || !(a[i].score == b[i].score))
+        if (a[i].code != b[i].code || a[i].chinese != b[i].chinese || !(a[i].score == b[i].score))
             return false;
     return true;
 }
@@ -83,8 +83,8 @@ TEST_F(SearchRun, ASeededRunAcceptsTheSameFormulasOnAnyNumberOfThreads) {
     ASSERT_EQ(single.results.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Candidate c = makeCandidate(spec().shape, spec().seed, expected[i]);
-        EXPECT_EQ(single.results[i].gongshi, codeText(c));
-        EXPECT_EQ(single.results[i].gongshiCN, chineseText(c, 1, true, TextForm::Prefix));
+        EXPECT_EQ(single.results[i].code, codeText(c));
+        EXPECT_EQ(single.results[i].chinese, chineseText(c, 1, true, TextForm::Prefix));
         EXPECT_EQ(single.results[i].position, 1);
         EXPECT_TRUE(single.results[i].kill);
     }
@@ -103,7 +103,7 @@ TEST_F(SearchRun, TheTargetStopsTheSearchAtTheCandidateThatMetIt) {
         ASSERT_FALSE(c.reports.empty());
         EXPECT_EQ(c.reports.back().tested, c.outcome.tested);
         ASSERT_TRUE(c.reports.back().last);
-        EXPECT_EQ(c.reports.back().last->gongshiCN, c.results.back().gongshiCN);
+        EXPECT_EQ(c.reports.back().last->chinese, c.results.back().chinese);
     }
     // A target of none accepted, or a limit already passed, tests nothing.
     EXPECT_EQ(run(spec(), {0, 0, std::nullopt}, two).outcome.tested, 0u);
@@ -119,7 +119,7 @@ TEST_F(SearchRun, ReportsCoverEveryCandidateInOrder) {
         previous = p.tested;
         ASSERT_TRUE(p.last);
         const Candidate last = makeCandidate(spec().shape, spec().seed, p.tested - 1);
-        EXPECT_EQ(p.last->gongshiCN, chineseText(last, 1, true, TextForm::Prefix));
+        EXPECT_EQ(p.last->chinese, chineseText(last, 1, true, TextForm::Prefix));
     }
     EXPECT_EQ(previous, 3100u);
 }
@@ -179,7 +179,7 @@ TEST_F(SearchRun, AHoldOutAcceptsOnTheEarlierPeriodsAndScoresTheLatest) {
     Evaluator evaluator(history);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Candidate candidate = makeCandidate(held.shape, held.seed, expected[i]);
-        EXPECT_EQ(c.results[i].gongshi, codeText(candidate));
+        EXPECT_EQ(c.results[i].code, codeText(candidate));
         const FormulaResult plain = evaluator.evaluate(compileExpression(codeText(candidate)).program, task);
         ASSERT_TRUE(c.results[i].holdoutRate);
         EXPECT_EQ(*c.results[i].holdoutRate, plain.statistics.score.rate) << codeText(candidate);

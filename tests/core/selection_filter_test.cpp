@@ -1,4 +1,5 @@
 #include "core/evaluate/selection_filter.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

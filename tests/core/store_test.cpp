@@ -67,9 +67,9 @@ int countRows(Database& db, const std::string& table) {
     return s.integer(0);
 }
 
-void addFormula(Database& db, const std::string& table, const std::string& gongshi) {
+void addFormula(Database& db, const std::string& table, const std::string& code) {
     Statement s = db.prepare("INSERT INTO " + table + " (gongshi, gongshiCN, bolKill) VALUES (?1, ?1, 1)");
-    s.bind(1, gongshi).run();
+    s.bind(1, code).run();
 }
 
 TEST(Store, CreatesTheSchemaWhenTheFileIsMissingAndReopensIt) {
@@ -117,8 +117,8 @@ TEST(Store, TableNamesMatchWithoutRegardToCase) {
 TEST(Store, HistoryIsReadInPeriodOrder) {
     TempDir dir;
     Store store = Store::open(dir.path());
-    DrawRecord later = BuildDrawRecord({5, 6, 7, 8, 9}, std::nullopt, 2016002, PeriodRule::Manual, {2016, 1, 2});
-    DrawRecord earlier = BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, 2016001, PeriodRule::Manual, {2016, 1, 1});
+    DrawRecord later = buildDrawRecord({5, 6, 7, 8, 9}, std::nullopt, 2016002, PeriodRule::Manual, {2016, 1, 2});
+    DrawRecord earlier = buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, 2016001, PeriodRule::Manual, {2016, 1, 1});
     store.appendDraw(later);
     store.appendDraw(earlier);
     ASSERT_EQ(store.history().size(), 2u);
@@ -134,8 +134,8 @@ TEST(Store, HistoryIsReadInPeriodOrder) {
 TEST(Store, ADuplicatePeriodIsRefusedAndStoresNothing) {
     TempDir dir;
     Store store = Store::open(dir.path());
-    const DrawRecord a = BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, 2016001, PeriodRule::Manual, {});
-    const DrawRecord b = BuildDrawRecord({6, 7, 8, 9, 10}, std::nullopt, 2016002, PeriodRule::Manual, {});
+    const DrawRecord a = buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, 2016001, PeriodRule::Manual, {});
+    const DrawRecord b = buildDrawRecord({6, 7, 8, 9, 10}, std::nullopt, 2016002, PeriodRule::Manual, {});
     store.appendDraw(a);
     const DrawRecord batch[] = {b, a};
     EXPECT_THROW(store.appendDraws(batch), DatabaseError);
@@ -146,7 +146,7 @@ TEST(Store, AnAppenderStoresEveryDrawInPeriodOrderOrNone) {
     TempDir dir;
     Store store = Store::open(dir.path());
     auto draw = [](std::int32_t period) {
-        return BuildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, period, PeriodRule::Manual, {});
+        return buildDrawRecord({1, 2, 3, 4, 5}, std::nullopt, period, PeriodRule::Manual, {});
     };
     auto periods = [](const std::vector<DrawRecord>& history) {
         std::vector<std::int32_t> out;

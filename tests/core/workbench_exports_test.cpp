@@ -94,7 +94,7 @@ TEST_F(WorkbenchExportsTest, TheFormulaListIsWrittenAsShownWithoutItsIdxColumn) 
         EXPECT_EQ(cell.fill, "") << ref;
 
     workbench.list().sortBy(ListStatistic::Rate);
-    const std::string firstShown = workbench.list().formulaAtRow(0).gongshi;
+    const std::string firstShown = workbench.list().formulaAtRow(0).code;
     book = XlsxWorkbook(workbench.exportFormulaList(false));
     EXPECT_EQ(book.value(0, "B2"), firstShown) << "rows in the order shown, formulas in the stored form";
 }

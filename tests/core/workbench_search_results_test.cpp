@@ -12,8 +12,8 @@
 namespace kestrel {
 namespace {
 
-SearchResult result(int position, const std::string& gongshi, bool kill = true) {
-    return SearchResult{gongshi, "[" + gongshi + "]", position, kill, {}};
+SearchResult result(int position, const std::string& code, bool kill = true) {
+    return SearchResult{code, "[" + code + "]", position, kill, {}};
 }
 
 // A workbench over a temporary data directory whose five tables each hold a kill and a keep
@@ -42,15 +42,15 @@ protected:
         for (int p = 1; p <= 5; ++p)
             for (const FormulaRecord& r : table(p))
                 all[static_cast<std::size_t>(p - 1)].push_back(
-                    std::to_string(r.rowId) + "," + std::to_string(r.idx.value_or(0)) + "," + r.gongshi + "," +
-                    r.gongshiCN + "," + std::to_string(r.kill) + "," +
+                    std::to_string(r.rowId) + "," + std::to_string(r.idx.value_or(0)) + "," + r.code + "," + r.chinese +
+                    "," + std::to_string(r.kill) + "," +
                     (r.score ? std::to_string(r.score->rate) + "," + std::to_string(r.score->lastRight) : "-"));
         return all;
     }
     static std::vector<std::string> texts(const std::vector<FormulaRecord>& rows) {
         std::vector<std::string> out;
         for (const FormulaRecord& r : rows)
-            out.push_back(r.gongshi + (r.kill ? " 杀" : " 生"));
+            out.push_back(r.code + (r.kill ? " 杀" : " 生"));
         return out;
     }
     std::vector<bool> flags() { return workbench.list().flags().flags(); }

@@ -118,7 +118,7 @@ TEST_F(WorkbenchTest, ListDeletionsKeepOrResetTheFlagsAsTheirCommandSays) {
 
     workbench.deleteWhereSelected(false);
     EXPECT_EQ(workbench.list().size(), 1);
-    EXPECT_EQ(workbench.list().formulas()[0].gongshi, "L3A*2");
+    EXPECT_EQ(workbench.list().formulas()[0].code, "L3A*2");
     EXPECT_EQ(workbench.list().flags().flags(), std::vector<bool>({true}));
 }
 
@@ -293,7 +293,7 @@ TEST_F(WorkbenchTest, ABackgroundSearchFindsWhatTheDirectOneFinds) {
     SearchEvents events;
     events.progress = [&](const SearchProgress& p) {
         for (const SearchResult& r : p.accepted)
-            found.push_back(r.gongshi);
+            found.push_back(r.code);
     };
     events.searchFinished = [&](const SearchOutcome& outcome) { finished = outcome; };
     ASSERT_TRUE(workbench.startSearch(spec, limits, events));
@@ -308,7 +308,7 @@ TEST_F(WorkbenchTest, ABackgroundSearchFindsWhatTheDirectOneFinds) {
     std::vector<std::string> direct;
     workbench.searchNow(spec, limits, [&](const SearchProgress& p) {
         for (const SearchResult& r : p.accepted)
-            direct.push_back(r.gongshi);
+            direct.push_back(r.code);
     });
     EXPECT_FALSE(direct.empty());
     EXPECT_EQ(found, direct);

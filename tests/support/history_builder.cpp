@@ -15,7 +15,7 @@ HistoryBuilder& HistoryBuilder::add(const DrawNumbers& numbers) {
         previous = records_.back().numbers();
     const std::int32_t period = next_;
     next_ = period % 1000 >= kPeriodsPerYear ? (period / 1000 + 1) * 1000 + 1 : period + 1;
-    records_.push_back(BuildDrawRecord(numbers, previous, period, PeriodRule::Manual,
+    records_.push_back(buildDrawRecord(numbers, previous, period, PeriodRule::Manual,
                                        {period / 1000, 1 + (period % 1000) % 12, 1 + (period % 1000) % 28}));
     return *this;
 }

@@ -13,8 +13,8 @@ void storeRandomBook(Store& store, int draws, int formulas, int positions) {
     Transaction adding(store.db());
     for (int p = 1; p <= positions; ++p)
         for (int k = 1; k <= formulas; ++k) {
-            const std::string gongshi = generator.columnSum(1 + k % 4).text;
-            insertFormula(store.db(), p, {0, k, gongshi, gongshi, k % 3 != 0, std::nullopt});
+            const std::string code = generator.columnSum(1 + k % 4).text;
+            insertFormula(store.db(), p, {0, k, code, code, k % 3 != 0, std::nullopt});
         }
     adding.commit();
 }

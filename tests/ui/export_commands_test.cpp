@@ -67,8 +67,8 @@ TEST_F(ExportCommandsTest, TheHistoryGridAsksFirstOnlyWhileItShowsFormulaColumns
     ASSERT_EQ(grid.columnCount(), 8);
     EXPECT_EQ(book.lastColumn(0), 8);
     EXPECT_EQ(book.lastRow(0), grid.rowCount() + 1);
-    EXPECT_EQ(book.value(0, "G1"), window->workbench().list().formulas()[0].gongshiCN);
-    EXPECT_EQ(book.value(0, "H1"), window->workbench().list().formulas()[1].gongshiCN);
+    EXPECT_EQ(book.value(0, "G1"), window->workbench().list().formulas()[0].chinese);
+    EXPECT_EQ(book.value(0, "H1"), window->workbench().list().formulas()[1].chinese);
     for (int row = 0; row < grid.rowCount(); ++row)
         for (int column = 0; column < grid.columnCount(); ++column) {
             const QModelIndex cell = grid.index(row, column);

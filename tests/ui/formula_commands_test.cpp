@@ -117,7 +117,7 @@ TEST_F(FormulaCommandsTest, TypedEntryStoresInTheSelectedPositionWithTheSenseRul
         ASSERT_EQ(rows.size(), ++stored);
         EXPECT_EQ(rows.back().kill, s.storedKill);
         EXPECT_EQ(rows.back().idx, static_cast<int>(stored));
-        EXPECT_EQ(rows.back().gongshiCN, s.text);
+        EXPECT_EQ(rows.back().chinese, s.text);
         EXPECT_EQ(window->killFlag(), s.flag);
         EXPECT_EQ(find<QRadioButton>("Option2_0")->isChecked(), s.flag) << "options follow the flag";
         EXPECT_TRUE(input->text().isEmpty());
@@ -130,8 +130,8 @@ TEST_F(FormulaCommandsTest, TypedEntryStoresInTheSelectedPositionWithTheSenseRul
     }
     for (int p = 1; p <= 4; ++p)
         EXPECT_TRUE(table(p).empty()) << p;
-    EXPECT_EQ(table(5)[0].gongshi, "L1A+L2A");
-    EXPECT_EQ(table(5)[1].gongshi, "L3G*2");
+    EXPECT_EQ(table(5)[0].code, "L1A+L2A");
+    EXPECT_EQ(table(5)[1].code, "L3G*2");
 }
 
 TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
@@ -157,7 +157,7 @@ TEST_F(FormulaCommandsTest, ImportAsksToShowRejectedLinesAndOpensThemOnOk) {
     EXPECT_TRUE(two[1].kill) << "the bracket's own sense";
     EXPECT_FALSE(two[2].kill) << "a bracket without one carries the sense of the last suffix line";
     ASSERT_EQ(table(3).size(), 1u);
-    EXPECT_EQ(table(3)[0].gongshiCN, "第四码*2=下期杀第三");
+    EXPECT_EQ(table(3)[0].chinese, "第四码*2=下期杀第三");
     EXPECT_TRUE(window->killFlag());
 
     // The current category stays current and is listed again.

@@ -50,7 +50,7 @@ protected:
         int idx = 0;
         for (const FormulaRecord& f : table(1)) {
             EXPECT_EQ(f.idx, ++idx) << "renumbered 1..n";
-            forms.push_back(f.gongshi);
+            forms.push_back(f.code);
         }
         return forms;
     }

@@ -58,7 +58,7 @@ protected:
     std::vector<std::string> storedForms(int position) {
         std::vector<std::string> forms;
         for (const FormulaRecord& f : table(position))
-            forms.push_back(f.gongshi);
+            forms.push_back(f.code);
         return forms;
     }
 

@@ -22,9 +22,9 @@ void HistoryWindowTest::seedRandom(int count, std::int32_t firstPeriod) {
     kestrel::test::HistoryBuilder(firstPeriod).addRandom(count, 7).storeInto(store);
 }
 
-void HistoryWindowTest::addFormula(const char* gongshi, bool kill) {
+void HistoryWindowTest::addFormula(const char* code, bool kill) {
     Store store = Store::open(dir.path());
-    insertFormula(store.db(), 1, {0, ++formulas_, gongshi, gongshi, kill, std::nullopt});
+    insertFormula(store.db(), 1, {0, ++formulas_, code, code, kill, std::nullopt});
 }
 
 MainWindow& HistoryWindowTest::startShown() {

@@ -17,7 +17,7 @@ protected:
     void seed(const std::vector<DrawNumbers>& draws, std::int32_t firstPeriod = 2007001);
     void seedRandom(int count, std::int32_t firstPeriod = 2007001);
     // Adds a formula of position 1 to the data directory's formula book.
-    void addFormula(const char* gongshi, bool kill);
+    void addFormula(const char* code, bool kill);
     // Starts the window, shows it and waits until it is the active window.
     MainWindow& startShown();
 

@@ -89,7 +89,7 @@ TEST_F(ReferenceWindowTest, ShowsTheLatestDrawBesideEveryNameAndCopiesACellOnCli
     // Reopened after a new draw: the same window with the new values.
     reference->close();
     window->store()->appendDraw(
-        BuildDrawRecord({9, 8, 7, 6, 5}, DrawNumbers{3, 7, 11, 12, 15}, 2007003, PeriodRule::Manual, {2007, 1, 3}));
+        buildDrawRecord({9, 8, 7, 6, 5}, DrawNumbers{3, 7, 11, 12, 15}, 2007003, PeriodRule::Manual, {2007, 1, 3}));
     window->store()->reloadHistory();
     EXPECT_EQ(open(), reference);
     EXPECT_EQ(model->index(0, 1).data().toString(), "9");

@@ -177,7 +177,7 @@ TEST_F(SearchWindowTest, SearchStopsAtItsTargetAndAppendsWithTheSenseFound) {
     const std::vector<FormulaRecord> stored = table(2);
     ASSERT_EQ(stored.size(), 4u);
     for (const FormulaRecord& f : stored)
-        EXPECT_FALSE(f.kill) << f.gongshiCN;
+        EXPECT_FALSE(f.kill) << f.chinese;
     EXPECT_EQ(window->workbench().position(), 2);
     EXPECT_EQ(search->existingLabel(2)->text(), "4");
 }

@@ -30,7 +30,7 @@ void runDraw(Context& context) {
     if (!previousTexts.empty())
         previous = orRefuse(parseDrawNumbers(previousTexts));
 
-    const DrawRecord record = BuildDrawRecord(numbers, previous, period, rule, date);
+    const DrawRecord record = buildDrawRecord(numbers, previous, period, rule, date);
     CsvWriter csv(context.out);
     writeDrawCsvHeader(csv);
     writeDrawCsvRow(csv, record);

@@ -1,4 +1,4 @@
-// eval: Yansuan over one formula table, with the statistics written back.
+// eval: evaluateTable over one formula table, with the statistics written back.
 
 #include "cli/command.h"
 #include "cli/commands/commands.h"

@@ -77,7 +77,7 @@ void runExportSteps(Context& context) {
     context.args.finish(0, 0);
     Workbench& workbench = context.workbench();
     const StoredFormulaSteps found = formulaStepsOrRefuse(workbench, position, idx);
-    printPath(context, workbench.exportSheet(kStepsWorkbook, stepsSheet(found.formula.gongshiCN, found.steps.periods)));
+    printPath(context, workbench.exportSheet(kStepsWorkbook, stepsSheet(found.formula.chinese, found.steps.periods)));
 }
 
 void runExportHistoryList(Context& context) {

@@ -59,7 +59,7 @@ void runFormulaList(Context& context) {
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
     for (const FormulaRecord& f : workbench.list().formulas()) {
-        csv.field(f.idx ? std::to_string(*f.idx) : std::string()).field(f.kill).field(f.gongshi).field(f.gongshiCN);
+        csv.field(f.idx ? std::to_string(*f.idx) : std::string()).field(f.kill).field(f.code).field(f.chinese);
         csv.field(rateField(f.score));
         for (int FormulaScore::*field : {&FormulaScore::longestWrong, &FormulaScore::longestRight,
                                          &FormulaScore::lastWrong, &FormulaScore::lastRight})

@@ -13,12 +13,12 @@ void runFormulaParse(Context& context) {
     const auto parts = splitFormulaLine(line, import ? LineSource::Import : LineSource::TypedEntry);
     if (!parts)
         throw CommandError(kUnreadableFormulaMessage);
-    const std::string gongshi = translateExpression(parts->expression);
+    const std::string code = translateExpression(parts->expression);
     CsvWriter csv(context.out);
     csv.row({"gongshi", "kill", "ordinal", "valid"});
     // A bracket without 杀 or 生 has no sense of its own: it takes the current one, which starts as
     // kill.
-    csv.field(gongshi).field(parts->kill.value_or(true)).field(parts->ordinal).field(passesCharacterCheck(gongshi));
+    csv.field(code).field(parts->kill.value_or(true)).field(parts->ordinal).field(passesCharacterCheck(code));
     csv.endRow();
 }
 

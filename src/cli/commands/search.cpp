@@ -5,7 +5,7 @@
 #include "cli/csv.h"
 #include "cli/refuse.h"
 #include "cli/search_args.h"
-#include "core/evaluate/selection_filter.h"
+#include "core/text/number_text.h"
 #include "core/workbench/workbench.h"
 
 #include <chrono>
@@ -152,7 +152,7 @@ void runSearch(Context& context) {
         if (write)
             found.insert(found.end(), p.accepted.begin(), p.accepted.end());
         for (const SearchResult& r : p.accepted) {
-            csv.field(r.gongshiCN).field(r.gongshi).field(fixedRate(r.score.rate));
+            csv.field(r.chinese).field(r.code).field(fixedRate(r.score.rate));
             csv.field(r.score.longestWrong).field(r.score.longestRight).field(r.score.lastWrong);
             csv.field(r.score.lastRight);
             if (r.holdoutRate)

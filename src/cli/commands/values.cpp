@@ -35,7 +35,7 @@ void runValues(Context& context) {
     for (std::size_t row = 0; row < p.values.size(); ++row) {
         csv.field(workbench.history()[row].period);
         csv.field(std::isnan(p.values[row]) ? std::string() : plainNumber(p.values[row]));
-        csv.field(optionalNumber(p.preCanshu[row])).field(optionalNumber(p.display[row]));
+        csv.field(optionalNumber(p.previousValues[row])).field(optionalNumber(p.display[row]));
         csv.field(p.marks[row] != 0);
         csv.endRow();
     }

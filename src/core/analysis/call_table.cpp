@@ -33,7 +33,7 @@ void tabulateFormula(const Tabulation& job, Evaluator& evaluator, std::size_t k,
     const TargetRows rows = job.table.rows();
     FormulaTask task = job.task;
     task.kill = job.formulas[k].kill;
-    const CompileResult compiled = compileExpression(job.formulas[k].gongshi);
+    const CompileResult compiled = compileExpression(job.formulas[k].code);
     if (compiled.ok())
         evaluator.predictRows(compiled.program, task, job.firstMark - 1, rows.last + 1);
     else

@@ -14,7 +14,7 @@ SheetCell HistoryGridSheet::cell(std::size_t row, std::size_t column) const {
             return SheetCell::text("期号");
         if (column < kDrawColumns)
             return SheetCell::text(std::string(positionOrdinal(static_cast<int>(column))));
-        return SheetCell::text(formulas_[column - kDrawColumns].gongshiCN);
+        return SheetCell::text(formulas_[column - kDrawColumns].chinese);
     }
     const DrawRecord& draw = draws_[row - 1];
     if (column == 0)

@@ -32,7 +32,7 @@ Sheet formulaListSheet(const FormulaList& list, std::string_view caption, bool c
     for (int row = 0; row < list.size(); ++row) {
         const FormulaRecord& f = list.formulaAtRow(row);
         std::vector<SheetCell>& cells = sheet.rows.emplace_back();
-        cells = {SheetCell::number(row + 1), textCell(chineseForm ? f.gongshiCN : f.gongshi), textCell(caption),
+        cells = {SheetCell::number(row + 1), textCell(chineseForm ? f.chinese : f.code), textCell(caption),
                  textCell(senseWord(f.kill))};
         const FormulaList::Result& r = list.resultAtRow(row);
         if (!r.evaluated)
@@ -64,7 +64,7 @@ Sheet detailListSheet(std::span<const CountedFormula> counted) {
     sheet.header.assign(std::begin(kDetailListHeaders), std::end(kDetailListHeaders));
     int i = 0;
     for (const CountedFormula& c : counted)
-        sheet.rows.push_back({SheetCell::number(++i), SheetCell::text(c.formula.gongshiCN),
+        sheet.rows.push_back({SheetCell::number(++i), SheetCell::text(c.formula.chinese),
                               textCell(positionOrdinal(c.position)), textCell(senseWord(c.formula.kill)),
                               SheetCell::number(c.number)});
     return sheet;

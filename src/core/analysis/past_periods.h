@@ -8,7 +8,7 @@
 #include "core/analysis/prediction.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/number_rules.h"
-#include "core/evaluate/yansuan.h"
+#include "core/evaluate/table_evaluation.h"
 #include "core/formula/formula_record.h"
 #include "core/game/draw_record.h"
 

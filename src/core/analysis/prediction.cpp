@@ -2,7 +2,7 @@
 
 #include "core/analysis/strike_count.h"
 #include "core/evaluate/statistics.h"
-#include "core/evaluate/yansuan.h"
+#include "core/evaluate/table_evaluation.h"
 #include "core/text/utf8_text.h"
 
 #include <algorithm>

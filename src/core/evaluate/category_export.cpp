@@ -1,6 +1,6 @@
 #include "core/evaluate/category_export.h"
 
-#include "core/evaluate/yansuan.h"
+#include "core/evaluate/table_evaluation.h"
 #include "core/formula/formula_table.h"
 #include "core/history/period_numbers.h"
 #include "core/store/store.h"
@@ -9,18 +9,19 @@ namespace kestrel {
 
 std::vector<ExportLine> calculatedExportLines(Database& db, const HistoryHandle& history, const Settings& settings,
                                               int position, WorkerPool* pool) {
-    const YansuanResult run = Yansuan(db, history, YansuanOptions::forCalcu(position, settings), pool);
+    const TableEvaluation run =
+        evaluateTable(db, history, TableEvaluationOptions::forCalculation(position, settings), pool);
     std::vector<ExportLine> lines;
     for (const EvaluatedFormula& e : run.evaluated)
         lines.push_back(
-            {run.formulas[static_cast<std::size_t>(e.ordinal - 1)].gongshiCN, e.result.statistics.score.lastRight});
+            {run.formulas[static_cast<std::size_t>(e.ordinal - 1)].chinese, e.result.statistics.score.lastRight});
     return lines;
 }
 
 std::vector<ExportLine> storedExportLines(Database& db, int position) {
     std::vector<ExportLine> lines;
     for (const FormulaRecord& f : loadFormulas(db, position))
-        lines.push_back({f.gongshiCN, f.score ? f.score->lastRight : 0});
+        lines.push_back({f.chinese, f.score ? f.score->lastRight : 0});
     return lines;
 }
 

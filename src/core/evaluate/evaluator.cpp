@@ -135,14 +135,14 @@ FormulaResult Evaluator::finish(const FormulaTask& task) {
     PeriodResults& p = r.periods;
     const auto count = static_cast<std::size_t>(periods);
     p.values.resize(count);
-    p.preCanshu.resize(count);
+    p.previousValues.resize(count);
     p.marks.resize(count);
     for (std::size_t row = 1; row < count; ++row)
         p.marks[row] = (marks_[(row - 1) / 64] >> ((row - 1) % 64)) & 1;
     for (int row = 0; row < periods; ++row) {
         p.values[static_cast<std::size_t>(row)] = value(row);
         if (row > 0)
-            p.preCanshu[static_cast<std::size_t>(row)] = toInt32(value(row - 1));
+            p.previousValues[static_cast<std::size_t>(row)] = toInt32(value(row - 1));
     }
     if (task.display == DisplayMode::Hidden)
         return r;

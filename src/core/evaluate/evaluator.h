@@ -35,10 +35,10 @@ struct FormulaTask {
 
 // Per-period results in period order, kept only when asked for.
 struct PeriodResults {
-    std::vector<double> values;                         // canshu; NaN where there is no value
-    std::vector<std::optional<std::int32_t>> preCanshu; // none for the first period
-    std::vector<std::uint8_t> marks;                    // GSCS: 1 right, 0 wrong
-    std::vector<std::optional<std::int32_t>> display;   // GSZCS, with a display mode only
+    std::vector<double> values;                              // canshu; NaN where there is no value
+    std::vector<std::optional<std::int32_t>> previousValues; // none for the first period
+    std::vector<std::uint8_t> marks;                         // GSCS: 1 right, 0 wrong
+    std::vector<std::optional<std::int32_t>> display;        // GSZCS, with a display mode only
 };
 
 struct FormulaResult {

@@ -8,7 +8,7 @@
 #include "core/evaluate/chance_baseline.h"
 #include "core/evaluate/selection_flags.h"
 #include "core/evaluate/statistics.h"
-#include "core/evaluate/yansuan.h"
+#include "core/evaluate/table_evaluation.h"
 #include "core/formula/formula_record.h"
 
 #include <optional>

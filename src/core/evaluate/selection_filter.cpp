@@ -70,13 +70,4 @@ int filterSelection(FormulaList& list, const SelectionLimits& limits) {
     return list.flags().selectedCount();
 }
 
-std::optional<double> parseLimit(std::string_view text) {
-    const std::string t = trimBlanks(text);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 } // namespace kestrel

@@ -35,8 +35,4 @@ SelectionLimits selectedRanges(const FormulaList& list);
 // many formulas stay selected.
 int filterSelection(FormulaList& list, const SelectionLimits& limits);
 
-// A limit as typed: a finite decimal number, blanks around it allowed; nothing for any other
-// text.
-std::optional<double> parseLimit(std::string_view text);
-
 } // namespace kestrel

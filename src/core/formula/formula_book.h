@@ -20,7 +20,7 @@ int deleteFormulas(Database& db, int position, const std::set<int>& idxs);
 // Empties the tables of all five positions.
 void clearAllFormulas(Database& db);
 
-// Rebuilds a table with one row of each identical (bolKill, gongshi, gongshiCN), in list order
+// Rebuilds a table with one row of each identical (bolKill, code, chinese), in list order
 // of their first occurrence, idx 1..n and no statistics. afterStep, a test seam, is called
 // after each step of the rebuild with its name; a throw there rolls the whole rebuild back.
 void rebuildWithoutDuplicates(Database& db, int position,

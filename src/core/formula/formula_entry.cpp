@@ -85,8 +85,8 @@ ReadLines takeLinesApart(const std::vector<TextLine>& lines, int currentPosition
             continue;
         }
         FormulaRecord record;
-        record.gongshi = stored;
-        record.gongshiCN = line->chinese;
+        record.code = stored;
+        record.chinese = line->chinese;
         record.kill = line->kill.value_or(read.killFlag);
         read.formulas.push_back({target, std::move(record)});
         previousTable = target;
@@ -155,8 +155,8 @@ TypedEntryResult addTypedFormula(Database& db, int position, std::string_view te
         killFlag = *line->kill;
     FormulaRecord record;
     record.idx = nextTypedIdx(db, position);
-    record.gongshi = stored;
-    record.gongshiCN = chinese;
+    record.code = stored;
+    record.chinese = chinese;
     record.kill = line->kill.value_or(killFlag);
     record.rowId = insertFormula(db, position, record);
     return {record, std::move(compiled.program), std::nullopt};

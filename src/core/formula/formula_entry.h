@@ -21,7 +21,6 @@ class Database;
 inline constexpr const char* kEmptyFormulaMessage = "请在左边文本框输入需要添加的公式";
 inline constexpr const char* kEmptyFormulaTitle = "添加公式失败";
 inline constexpr const char* kRejectedFormulasFileName = "无法识别公式.txt";
-inline constexpr const char* kRejectedFormulasQuestion = "公式文本文件中含有无法识别公式，是否查看这些公式？";
 inline constexpr const char* kFormulaFolderName = "公式文本";
 
 struct Refusal {

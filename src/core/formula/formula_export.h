@@ -23,7 +23,7 @@ inline constexpr std::string_view kSearchExportContactNote =
 inline constexpr int kExportLinesPerBlock = 50;
 
 struct ExportLine {
-    std::string chinese; // gongshiCN
+    std::string chinese; // chinese
     int lastRight = 0;   // 最后连对, written as 连准
 };
 

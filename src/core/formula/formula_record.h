@@ -25,8 +25,8 @@ inline constexpr std::array<const char*, 5> kScoreNames = {"正确率", "最大�
 struct FormulaRecord {
     std::int64_t rowId = 0;            // SQLite rowid: identifies the row while idx is renumbered
     std::optional<int> idx;            // Null for rows appended by the import until renumbered
-    std::string gongshi;               // stored form over Lishi column codes
-    std::string gongshiCN;             // the line as typed or read
+    std::string code;                  // stored form over Lishi column codes
+    std::string chinese;               // the line as typed or read
     bool kill = true;                  // bolKill: 杀 (true) or 生 (false)
     std::optional<FormulaScore> score; // Null until the first evaluation stores it
 };

@@ -19,8 +19,8 @@ FormulaRecord readRow(Statement& s) {
     r.rowId = s.int64(0);
     if (auto idx = s.optionalInt(1))
         r.idx = static_cast<int>(*idx);
-    r.gongshi = s.text(2);
-    r.gongshiCN = s.text(3);
+    r.code = s.text(2);
+    r.chinese = s.text(3);
     r.kill = s.int64(4) != 0; // older files store True as -1
     if (auto rate = s.optionalReal(5)) {
         r.score =
@@ -58,7 +58,7 @@ std::int64_t insertFormula(Database& db, int position, const FormulaRecord& form
                              "intGsTrueLst) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     if (formula.idx)
         s.bind(1, *formula.idx);
-    s.bind(2, std::string_view(formula.gongshi)).bind(3, std::string_view(formula.gongshiCN)).bind(4, formula.kill);
+    s.bind(2, std::string_view(formula.code)).bind(3, std::string_view(formula.chinese)).bind(4, formula.kill);
     if (const auto& score = formula.score) {
         s.bind(5, static_cast<double>(score->rate));
         s.bind(6, score->longestWrong).bind(7, score->longestRight).bind(8, score->lastWrong).bind(9, score->lastRight);

@@ -20,7 +20,7 @@ std::optional<FormulaRecord> loadFormula(Database& db, int position, int idx);
 // The number of rows of the table.
 int countFormulas(Database& db, int position);
 
-// Appends a row with idx, gongshi, gongshiCN, bolKill and its score (Null when absent);
+// Appends a row with idx, code, chinese, bolKill and its score (Null when absent);
 // returns its rowid.
 std::int64_t insertFormula(Database& db, int position, const FormulaRecord& formula);
 

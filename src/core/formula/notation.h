@@ -14,7 +14,7 @@ enum class LineSource { TypedEntry, Import };
 
 // A formula line taken apart. The expression is still in Chinese.
 struct FormulaLine {
-    std::string chinese;    // the whole line as stored in gongshiCN (trimmed)
+    std::string chinese;    // the whole line as stored in chinese (trimmed)
     std::string expression; // the expression part, trimmed, untranslated
     // The sense written in the line: after "下期" in suffix form, the bracket's 杀 or 生 in
     // bracket form; none for a bracket with neither.

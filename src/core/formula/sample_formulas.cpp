@@ -34,8 +34,8 @@ std::vector<FormulaRecord> sampleFormulas(int position) {
         const std::string expression = expand(expand(s.expression, "{O}", own), "{N}", next);
         FormulaRecord r;
         r.idx = static_cast<int>(rows.size()) + 1;
-        r.gongshi = translateExpression(expression);
-        r.gongshiCN = expression + "=下期" + (s.kill ? "杀" : "生") + std::string(own);
+        r.code = translateExpression(expression);
+        r.chinese = expression + "=下期" + (s.kill ? "杀" : "生") + std::string(own);
         r.kill = s.kill;
         rows.push_back(r);
     }

@@ -83,7 +83,7 @@ DrawNumbers DrawRecord::numbers() const {
     return n;
 }
 
-DrawRecord BuildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous, std::int32_t period,
+DrawRecord buildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous, std::int32_t period,
                            PeriodRule rule, const DrawDate& date) {
     DrawRecord r;
     r.period = period;

@@ -1,5 +1,5 @@
 #pragma once
-// BuildDrawRecord: the one computation of a draw's identity and attribute columns.
+// buildDrawRecord: the one computation of a draw's identity and attribute columns.
 
 #include "core/game/attributes.h"
 
@@ -47,7 +47,7 @@ struct DrawRecord {
 };
 
 // Pure: no checks on the numbers (callers validate), no side effects.
-DrawRecord BuildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous, std::int32_t period,
+DrawRecord buildDrawRecord(const DrawNumbers& numbers, const std::optional<DrawNumbers>& previous, std::int32_t period,
                            PeriodRule rule, const DrawDate& date);
 
 } // namespace kestrel

@@ -51,7 +51,7 @@ std::vector<DrawRecord> buildDemoHistory(int count, unsigned seed, const DrawDat
         std::optional<DrawNumbers> previous;
         if (!records.empty())
             previous = records.back().numbers();
-        records.push_back(BuildDrawRecord(numbers, previous, year * 1000 + inYear, PeriodRule::Manual, date));
+        records.push_back(buildDrawRecord(numbers, previous, year * 1000 + inYear, PeriodRule::Manual, date));
     }
     return records;
 }

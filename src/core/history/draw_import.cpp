@@ -79,7 +79,7 @@ Parsed<int> importDrawFile(Store& store, const std::filesystem::path& file) {
         read.add(line.period, reader.lineNumber());
 
         const DrawDate date = line.date.value_or(DrawDate{line.period / 1000, 0, 0});
-        appender.append(BuildDrawRecord(line.numbers, previous, line.period, PeriodRule::Manual, date));
+        appender.append(buildDrawRecord(line.numbers, previous, line.period, PeriodRule::Manual, date));
         // The previous draw of the next line is the latest draw stored by then.
         if (line.period > highest) {
             highest = line.period;

@@ -26,7 +26,7 @@ std::vector<DrawRecord> permutedDraws(std::span<const DrawRecord> draws, std::ui
     permuted.reserve(draws.size());
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const std::optional<DrawNumbers> previous = i > 0 ? std::optional(numbers[i - 1]) : std::nullopt;
-        DrawRecord record = BuildDrawRecord(numbers[i], previous, draws[i].period, PeriodRule::Manual, {});
+        DrawRecord record = buildDrawRecord(numbers[i], previous, draws[i].period, PeriodRule::Manual, {});
         // The period's own columns (its number by the rule it was stored with, its date) stay.
         for (const auto& [slot, letter] : kCalendarColumns) {
             const int at = attributeIndexOf(slot, letter);

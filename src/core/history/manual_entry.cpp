@@ -31,7 +31,7 @@ Parsed<DrawRecord> storeManualDraw(Store& store, std::string_view periodText, st
     std::optional<DrawNumbers> previous;
     if (!history.empty())
         previous = history.back().numbers();
-    const DrawRecord record = BuildDrawRecord(*numbers, previous, *period, PeriodRule::Manual, *date);
+    const DrawRecord record = buildDrawRecord(*numbers, previous, *period, PeriodRule::Manual, *date);
     store.appendDraw(record);
     return {record, {}};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Storing one typed draw: the checks, BuildDrawRecord with the manual period rule and the
+// Storing one typed draw: the checks, buildDrawRecord with the manual period rule and the
 // previous draw, and the append.
 
 #include "core/history/draw_input.h"

@@ -4,7 +4,7 @@
 
 namespace kestrel {
 
-std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history) {
+std::optional<PeriodProposal> proposeNextPeriod(const std::vector<DrawRecord>& history) {
     if (history.empty())
         return std::nullopt;
     const DrawRecord& latest = history.back();
@@ -19,7 +19,7 @@ std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& histor
 }
 
 std::int32_t exportPeriod(const std::vector<DrawRecord>& history) {
-    return QihaoXianshi(history).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
+    return proposeNextPeriod(history).value_or(PeriodProposal{kFirstPeriod, kFirstPeriod}).next;
 }
 
 std::optional<DrawDate> nextDrawDate(const std::vector<DrawRecord>& history) {

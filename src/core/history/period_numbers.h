@@ -17,7 +17,7 @@ struct PeriodProposal {
 // in the next calendar year: then that year's first period, 001. The game draws nearly
 // every day, so a year runs well past in-year number 258. Nothing when no draw is stored, so the
 // fields keep their text.
-std::optional<PeriodProposal> QihaoXianshi(const std::vector<DrawRecord>& history);
+std::optional<PeriodProposal> proposeNextPeriod(const std::vector<DrawRecord>& history);
 
 // The date proposed for the next draw: the day after the latest stored draw's date; nothing
 // when no draw is stored or its date is not a calendar date.

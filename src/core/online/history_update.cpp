@@ -65,7 +65,7 @@ FollowingDraws drawsAfter(const YearPage& page, int year, const std::optional<Dr
         }
         const std::optional<DrawNumbers> before =
             previous ? std::optional<DrawNumbers>(previous->numbers()) : std::nullopt;
-        following.draws.push_back(BuildDrawRecord(row.numbers, before, period, PeriodRule::Online, row.date));
+        following.draws.push_back(buildDrawRecord(row.numbers, before, period, PeriodRule::Online, row.date));
         previous = following.draws.back();
     }
     return following;

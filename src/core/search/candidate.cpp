@@ -1,10 +1,10 @@
 #include "core/search/candidate.h"
 
 #include "core/evaluate/number_rules.h"
-#include "core/evaluate/selection_filter.h"
 #include "core/formula/formula_record.h"
 #include "core/game/attributes.h"
 #include "core/search/search_parameters.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 

@@ -45,8 +45,8 @@ struct SearchLimits {
 
 // An accepted formula, with the sense it was found with.
 struct SearchResult {
-    std::string gongshi;   // code text
-    std::string gongshiCN; // Chinese text
+    std::string code;    // code text
+    std::string chinese; // Chinese text
     int position = 1;
     bool kill = true;
     FormulaScore score;
@@ -55,7 +55,7 @@ struct SearchResult {
 
 // The candidate just tested, for the window's fields.
 struct TestedCandidate {
-    std::string gongshiCN;
+    std::string chinese;
     FormulaScore score;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/game/attributes.h"
 #include "core/search/formula_search.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/search/search_parameters.h"
 
-#include "core/evaluate/selection_filter.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -96,49 +96,6 @@ std::string boundText(float value) {
     char text[32];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string("0");
-}
-
-double leadingNumber(const std::string& text) {
-    return leadingNumberOf(text).value_or(0);
-}
-
-std::optional<double> leadingNumberOf(const std::string& text) {
-    std::size_t at = text.find_first_not_of(" \t\r\n");
-    if (at == std::string::npos)
-        return std::nullopt;
-    // The longest prefix of the form [sign] digits [. digits] [e [sign] digits].
-    const std::size_t start = at;
-    const auto digitsFrom = [&](std::size_t i) {
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i;
-    };
-    if (text[at] == '+' || text[at] == '-')
-        ++at;
-    std::size_t end = digitsFrom(at);
-    const bool wholeDigits = end > at;
-    bool fractionDigits = false;
-    if (end < text.size() && text[end] == '.') {
-        const std::size_t fractionEnd = digitsFrom(end + 1);
-        fractionDigits = fractionEnd > end + 1;
-        end = fractionEnd;
-    }
-    if (!wholeDigits && !fractionDigits)
-        return std::nullopt;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        std::size_t exponent = end + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-            ++exponent;
-        const std::size_t exponentEnd = digitsFrom(exponent);
-        if (exponentEnd > exponent)
-            end = exponentEnd;
-    }
-    // from_chars takes no leading plus sign.
-    const std::size_t first = text[start] == '+' ? start + 1 : start;
-    double value = 0;
-    if (std::from_chars(text.data() + first, text.data() + end, value).ec != std::errc() || !std::isfinite(value))
-        return std::nullopt;
-    return value + 0.0;
 }
 
 } // namespace kestrel

@@ -62,10 +62,4 @@ private:
 // ("93.8", "32768").
 std::string boundText(float value);
 
-// The leading number of a text as the window reads its fields: "12abc" is 12, blank or
-// non-numeric text is 0.
-double leadingNumber(const std::string& text);
-// The same, but nothing for a text that does not start with a number.
-std::optional<double> leadingNumberOf(const std::string& text);
-
 } // namespace kestrel

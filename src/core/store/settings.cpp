@@ -103,6 +103,8 @@ void SettingsService::save(const char* key, const std::string& value) {
     } catch (...) {
         // A store that cannot be written keeps the choice for this run only.
     }
+    if (changed_)
+        changed_();
 }
 
 void SettingsService::setShowInCurrent(bool showInCurrent) {

@@ -5,6 +5,7 @@
 #include "core/store/settings_store.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,9 @@ public:
     // in-memory years stay until the next start. JSFF is not touched.
     void restoreDefaults();
 
+    // Called after every change is saved (or kept for the run when the store cannot be written).
+    void setChangeListener(std::function<void()> changed) { changed_ = std::move(changed); }
+
 private:
     void save(const char* key, const std::string& value);
     void saveBool(const char* key, bool value) { save(key, value ? "True" : "False"); }
@@ -107,6 +111,7 @@ private:
 
     SettingsStore& store_;
     Settings current_;
+    std::function<void()> changed_;
 };
 
 } // namespace kestrel

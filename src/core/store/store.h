@@ -45,7 +45,7 @@ public:
     std::uint64_t historyVersion() const { return historyVersion_; }
     void reloadHistory();
 
-    // Appends one draw; the previous draw for BuildDrawRecord is history().back().
+    // Appends one draw; the previous draw for buildDrawRecord is history().back().
     void appendDraw(const DrawRecord& draw) { appendDraws({&draw, 1}); }
     // Appends draws in one transaction: all are stored or none.
     void appendDraws(std::span<const DrawRecord> draws);

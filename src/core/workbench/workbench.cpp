@@ -16,9 +16,12 @@ const std::vector<DrawRecord> kNoHistory;
 } // namespace
 
 Workbench::Workbench(SettingsStore& settingsStore, int threads)
-    : settingsStore_(settingsStore), settings_(settingsStore), pool_(std::make_unique<WorkerPool>(threads)) {}
+    : settingsStore_(settingsStore), settings_(settingsStore), pool_(std::make_unique<WorkerPool>(threads)) {
+    settings_.setChangeListener([this] { markChanged(Change::Settings); });
+}
 
 Workbench::~Workbench() {
+    observers_.clear(); // nothing is told while the workbench goes
     stopHistoryUpdate();
     stopFormulaUpdate();
     // Jobs on the pool work on copies of their inputs, but post back through members: stop them
@@ -31,6 +34,7 @@ Workbench::~Workbench() {
 }
 
 void Workbench::open(const std::filesystem::path& dataDir) {
+    const ChangeBatch batch(*this);
     stopHistoryUpdate();
     stopFormulaUpdate();
     cancelEvaluation();
@@ -74,16 +78,22 @@ HistoryHandle Workbench::snapshot() {
 }
 
 std::optional<PeriodProposal> Workbench::nextPeriod() const {
-    return QihaoXianshi(history());
+    return proposeNextPeriod(history());
 }
 
 Parsed<DrawRecord> Workbench::storeDraw(std::string_view periodText, std::string_view dateText,
                                         std::span<const std::string> numberTexts) {
+    const ChangeBatch batch(*this);
+    if (updatingOnline())
+        return Parsed<DrawRecord>::failure(kOnlineUpdateBusyMessage);
     cancelEvaluation();
     return storeManualDraw(openStore(), periodText, dateText, numberTexts);
 }
 
 Parsed<int> Workbench::importDraws(const std::filesystem::path& file) {
+    const ChangeBatch batch(*this);
+    if (updatingOnline())
+        return Parsed<int>::failure(kOnlineUpdateBusyMessage);
     Parsed<int> stored = importDrawFile(openStore(), file);
     // The evaluation running reads a snapshot of its own; only a changed history makes it stale.
     if (stored)
@@ -92,11 +102,15 @@ Parsed<int> Workbench::importDraws(const std::filesystem::path& file) {
 }
 
 int Workbench::deleteLastDraw() {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     cancelEvaluation();
     return kestrel::deleteLastDraws(openStore(), 1);
 }
 
 DeletionOutcome Workbench::deleteLastDraws(int count) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     cancelEvaluation();
     // A count of 0 or less deletes nothing; the command still ends with its compaction.
     const int deleted = kestrel::deleteLastDraws(openStore(), count);
@@ -106,6 +120,8 @@ DeletionOutcome Workbench::deleteLastDraws(int count) {
 }
 
 DeletionOutcome Workbench::deleteDrawsAfter(std::int64_t keepThrough) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     cancelEvaluation();
     const int deleted = kestrel::deleteDrawsAfter(openStore(), keepThrough);
     DeletionOutcome outcome = compactAfter(deleted);

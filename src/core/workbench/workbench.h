@@ -17,8 +17,8 @@
 #include "core/evaluate/formula_steps.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/period_cells.h"
+#include "core/evaluate/table_evaluation.h"
 #include "core/evaluate/worker_pool.h"
-#include "core/evaluate/yansuan.h"
 #include "core/formula/formula_entry.h"
 #include "core/history/draw_input.h"
 #include "core/history/period_numbers.h"
@@ -30,6 +30,7 @@
 #include "core/search/selection_bar.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
+#include "core/workbench/changes.h"
 
 #include <array>
 #include <cstddef>
@@ -152,6 +153,15 @@ struct BacktestEvents {
 enum class ResultWrite { Append, Replace };
 enum class ResultPath { Manual, Scheme };
 
+inline constexpr const char* kOnlineUpdateBusyMessage = "正在在线更新，更新结束之前不能修改历史号码和公式";
+
+// A change of the history or the formula book asked for while an online update runs: refused,
+// whoever asks, with kOnlineUpdateBusyMessage.
+class BusyError : public StoreError {
+public:
+    BusyError() : StoreError(kOnlineUpdateBusyMessage) {}
+};
+
 class Workbench {
 public:
     // Runs fn later on the owning thread (the window's event loop).
@@ -172,12 +182,16 @@ public:
     const Settings& currentSettings() const { return settings_.current(); }
     WorkerPool& pool() { return *pool_; }
 
+    // Watchers of what changed (see changes.h); an observer must be removed before it goes.
+    void addObserver(WorkbenchObserver& observer);
+    void removeObserver(WorkbenchObserver& observer);
+
     // ---- History ----
     // The history in period order (empty without a store).
     const std::vector<DrawRecord>& history() const;
     // The history in columns for the evaluator, rebuilt only when the history changed.
     HistoryHandle snapshot();
-    // QihaoXianshi over the stored history; nothing while no draw is stored.
+    // proposeNextPeriod over the stored history; nothing while no draw is stored.
     std::optional<PeriodProposal> nextPeriod() const;
     // The day after the latest draw's date; nothing while no draw is stored.
     std::optional<DrawDate> nextDate() const { return nextDrawDate(history()); }
@@ -187,7 +201,7 @@ public:
     // Reads a draw text file and appends every draw in one transaction, or none: the message
     // says why. Returns the number stored.
     Parsed<int> importDraws(const std::filesystem::path& file);
-    // Command3: the latest draw, without compaction.
+    // "删除最后历史": the latest draw, without compaction.
     int deleteLastDraw();
     // The latest count draws, then the compaction (also when none was deleted), then the list
     // is rebuilt.
@@ -330,7 +344,7 @@ public:
     void reloadList(const std::optional<SelectionFlags>& kept = std::nullopt);
     void setListObserver(ListObserver observer) { listObserver_ = std::move(observer); }
 
-    // Yansuan of the current table here and now: results into the list, scores written back.
+    // evaluateTable of the current table here and now: results into the list, scores written back.
     // window overrides the settings' look-back window.
     const std::vector<EvaluatedFormula>& evaluateNow(const std::optional<StatisticsOptions>& window = std::nullopt);
     // The history grid's columns of the list's formulas first..first+count-1 (0-based, list
@@ -350,11 +364,11 @@ public:
     // per-period columns (in the display mode of the settings, as the grid shows them) headed by
     // their Chinese texts.
     std::filesystem::path exportHistoryGrid(const std::optional<FormulaRange>& formulas);
-    // gongshi.xlsx, the formula list as shown, its formulas in the Chinese or the stored form.
+    // code.xlsx, the formula list as shown, its formulas in the Chinese or the stored form.
     std::filesystem::path exportFormulaList(bool chineseForm);
     // ErrarrLei.xlsx, the error values of a calculation, a sheet per position.
     std::filesystem::path exportErrorValues(const ErrorValues& values);
-    // gongshi.xlsx, the detailed result list of a calculation.
+    // code.xlsx, the detailed result list of a calculation.
     std::filesystem::path exportDetailList(std::span<const CountedFormula> counted);
     // A sheet of another window under its workbook name (export_workbooks.h).
     std::filesystem::path exportSheet(std::string_view fileName, const Sheet& sheet);
@@ -372,13 +386,33 @@ public:
     void setPoster(Poster poster) { poster_ = std::move(poster); }
 
 private:
-    YansuanOptions tableOptions(bool perPeriod) const;
+    // Gathers what one operation changes and tells the observers once, when the outermost batch
+    // of the operation ends; a change marked outside any batch is told at once. The history and
+    // the book are found changed by their versions, the rest is marked where it happens.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(Workbench& workbench);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        Workbench& workbench_;
+    };
+    void markChanged(Changes changes);
+    void tellObservers();
+    std::uint64_t historyVersion() const { return store_ ? store_->historyVersion() : 0; }
+    // The busy rule: a change of the history or the book throws BusyError while an online update
+    // runs.
+    void refuseWhileUpdating() const;
+
+    TableEvaluationOptions tableOptions(bool perPeriod) const;
     // Stops the running evaluation; cancelEvaluation also forgets that the list has results.
     void stopEvaluation();
     // The list's evaluation with write-back (list) and the columns of the page from pageStart
     // (with one), in that order, on the pool; the job running is stopped already.
     void startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events);
-    void applyEvaluation(YansuanResult&& result);
+    void applyEvaluation(TableEvaluation&& result);
     // Runs a change of the formula tables (its own transaction) that returns how many formulas
     // it removed; then bumps the book version and compacts, when it removed any or always.
     DeletionOutcome removeFormulas(const std::function<int(Database&)>& change, bool compactAlways = false);
@@ -447,6 +481,13 @@ private:
     std::optional<std::pair<std::string, Program>> typedProgram_;
     ListObserver listObserver_;
     std::vector<EvaluatedFormula> lastEvaluated_;
+
+    std::vector<WorkbenchObserver*> observers_;
+    int batchDepth_ = 0;
+    Changes pending_;
+    std::uint64_t batchHistoryVersion_ = 0; // at the start of the outermost batch
+    std::uint64_t batchBookVersion_ = 0;
+    const Store* batchStore_ = nullptr;
 };
 
 } // namespace kestrel

@@ -20,11 +20,15 @@ void Workbench::bookChanged() {
 void Workbench::setPosition(int position) {
     if (position < 1 || position > kPositionCount)
         throw std::out_of_range("position");
+    const ChangeBatch batch(*this);
     position_ = position;
     reloadList();
 }
 
 TypedEntryResult Workbench::addTypedFormula(std::string_view text) {
+    const ChangeBatch batch(*this);
+    if (updatingOnline())
+        return {std::nullopt, std::nullopt, Refusal{kOnlineUpdateBusyMessage, kEmptyFormulaTitle}};
     Store& store = openStore();
     TypedEntryResult result;
     try {
@@ -34,7 +38,7 @@ TypedEntryResult Workbench::addTypedFormula(std::string_view text) {
     }
     if (result.stored) {
         if (result.program)
-            typedProgram_.emplace(result.stored->gongshi, *result.program);
+            typedProgram_.emplace(result.stored->code, *result.program);
         bookChanged();
         reloadList();
     }
@@ -42,6 +46,8 @@ TypedEntryResult Workbench::addTypedFormula(std::string_view text) {
 }
 
 ImportReport Workbench::importFormulaFile(const std::filesystem::path& file) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     Store& store = openStore();
     cancelEvaluation();
     ImportReport report;
@@ -71,6 +77,8 @@ DeletionOutcome Workbench::removeFormulas(const std::function<int(Database&)>& c
 }
 
 DeletionOutcome Workbench::deleteFormulaAtRow(int row, bool shiftFlags) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     const std::optional<int> idx = list_.idxOfRow(row);
     if (!idx)
         return {};
@@ -91,6 +99,8 @@ DeletionOutcome Workbench::deleteFormulaAtRow(int row, bool shiftFlags) {
 }
 
 DeletionOutcome Workbench::deleteWhereSelected(bool selected) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     std::set<int> idxs;
     for (int row = 0; row < list_.size(); ++row)
         if (list_.isSelectedRow(row) == selected)
@@ -103,6 +113,8 @@ DeletionOutcome Workbench::deleteWhereSelected(bool selected) {
 }
 
 DeletionOutcome Workbench::deleteFormula(int position, int idx) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     DeletionOutcome outcome = removeFormulas([&](Database& db) { return deleteFormulas(db, position, {idx}); });
     if (position == position_)
         reloadList();
@@ -110,6 +122,8 @@ DeletionOutcome Workbench::deleteFormula(int position, int idx) {
 }
 
 DeletionOutcome Workbench::clearAllFormulas() {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     // Clearing an empty book still compacts the file.
     DeletionOutcome outcome = removeFormulas(
         [](Database& db) {
@@ -130,6 +144,8 @@ std::filesystem::path Workbench::exportCategories(std::optional<int> position) {
 }
 
 DemoSummary Workbench::createDemo(int periods, unsigned seed, const DrawDate& lastDay) {
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     Store& store = openStore();
     bool bookEmpty = true;
     for (int p = 1; p <= kPositionCount; ++p)

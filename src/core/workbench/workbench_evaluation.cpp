@@ -53,6 +53,7 @@ void Workbench::reloadList(const std::optional<SelectionFlags>& kept) {
         list_.keepFlags(*kept);
     if (listObserver_.changed)
         listObserver_.changed();
+    markChanged(Change::List);
 }
 
 std::shared_ptr<const CompiledFormulas> Workbench::compileReusing(const std::vector<FormulaRecord>& formulas) const {
@@ -60,26 +61,26 @@ std::shared_ptr<const CompiledFormulas> Workbench::compileReusing(const std::vec
     const std::vector<FormulaRecord>& listed = list_.formulas();
     for (std::size_t k = 0; k < listed.size() && k < compiled_->size(); ++k)
         if ((*compiled_)[k].ok())
-            known.emplace(listed[k].gongshi, &(*compiled_)[k].program);
+            known.emplace(listed[k].code, &(*compiled_)[k].program);
     if (typedProgram_)
         known.emplace(typedProgram_->first, &typedProgram_->second);
     auto fresh = std::make_shared<CompiledFormulas>();
     fresh->reserve(formulas.size());
     for (const FormulaRecord& f : formulas) {
-        const auto found = known.find(f.gongshi);
+        const auto found = known.find(f.code);
         fresh->push_back(found != known.end() ? CompileResult{*found->second, std::nullopt}
-                                              : compileExpression(f.gongshi));
+                                              : compileExpression(f.code));
     }
     return fresh;
 }
 
-YansuanOptions Workbench::tableOptions(bool perPeriod) const {
-    YansuanOptions options = YansuanOptions::forTable(position_, settings_.current(), perPeriod);
+TableEvaluationOptions Workbench::tableOptions(bool perPeriod) const {
+    TableEvaluationOptions options = TableEvaluationOptions::forTable(position_, settings_.current(), perPeriod);
     options.selected = list_.flags().flags();
     return options;
 }
 
-void Workbench::applyEvaluation(YansuanResult&& result) {
+void Workbench::applyEvaluation(TableEvaluation&& result) {
     writeBack(openStore().db(), position_, result);
     list_.setResults(result.evaluated);
     lastEvaluated_ = std::move(result.evaluated);
@@ -88,7 +89,7 @@ void Workbench::applyEvaluation(YansuanResult&& result) {
 
 const std::vector<EvaluatedFormula>& Workbench::evaluateNow(const std::optional<StatisticsOptions>& window) {
     cancelEvaluation();
-    YansuanOptions options = tableOptions(false);
+    TableEvaluationOptions options = tableOptions(false);
     if (window)
         options.task.window = *window;
     applyEvaluation(evaluateTable(snapshot(), list_.formulas(), options, pool_.get(), {}, *compiled_));
@@ -155,8 +156,8 @@ void Workbench::startEvaluationJob(bool list, std::optional<int> pageStart, Eval
     auto formulas = std::make_shared<const std::vector<FormulaRecord>>(list_.formulas());
     std::shared_ptr<const CompiledFormulas> compiled = compiled_;
     auto shared = std::make_shared<EvaluationEvents>(std::move(events));
-    const YansuanOptions options = tableOptions(pageStart.has_value());
-    YansuanOptions listOptions = options;
+    const TableEvaluationOptions options = tableOptions(pageStart.has_value());
+    TableEvaluationOptions listOptions = options;
     listOptions.task.perPeriod = false;
     // The formulas [first, first + count) of the history grid's page, 0-based.
     const int formulaCount = static_cast<int>(formulas->size());
@@ -170,8 +171,8 @@ void Workbench::startEvaluationJob(bool list, std::optional<int> pageStart, Eval
 
     pool->post([=, this, stop = ticket.stop] {
         if (list) {
-            auto table =
-                std::make_shared<YansuanResult>(evaluateTable(history, *formulas, listOptions, pool, stop, *compiled));
+            auto table = std::make_shared<TableEvaluation>(
+                evaluateTable(history, *formulas, listOptions, pool, stop, *compiled));
             if (stop.stop_requested())
                 return;
             post([this, table, shared, current] {

@@ -18,35 +18,45 @@ bool Workbench::startFormulaUpdate(PageFetcher& fetcher, std::function<void(cons
         return true;
     }
     formulaFetcher_ = &fetcher;
-    fetcher.fetch(address, kFormulaFileLimits, [this, generation = formulaUpdateRun_, finished = std::move(finished)](FetchReply reply) {
-        if (generation != formulaUpdateRun_ || !store_)
-            return; // the store it was meant for is gone
-        formulaFetcher_ = nullptr;
-        FormulaUpdateOutcome outcome;
-        // The reply comes from the fetcher's event loop: a failure ends the update with a
-        // message, never an exception through that loop.
-        try {
-            outcome = storeDownloadedFormulas(store_->db(), store_->dataDir(), reply, position_, killFlag_);
-            if (outcome.replaced) {
-                cancelEvaluation();
-                bookChanged();
-                reloadList();
-            }
-        } catch (const std::exception& e) {
-            if (!outcome.replaced)
-                outcome = formulaUpdateFailed(e.what());
-            else
-                outcome.message += std::string("\n（公式已保存，但未能重新计算：") + e.what() + "）";
-        }
-        finished(outcome);
-    });
+    markChanged(Change::Busy);
+    fetcher.fetch(address, kFormulaFileLimits,
+                  [this, generation = formulaUpdateRun_, finished = std::move(finished)](FetchReply reply) {
+                      if (generation != formulaUpdateRun_ || !store_)
+                          return; // the store it was meant for is gone
+                      FormulaUpdateOutcome outcome;
+                      {
+                          // Told before the end is reported, so that the views are current under its message.
+                          const ChangeBatch batch(*this);
+                          formulaFetcher_ = nullptr;
+                          markChanged(Change::Busy);
+                          // The reply comes from the fetcher's event loop: a failure ends the update with a
+                          // message, never an exception through that loop.
+                          try {
+                              outcome =
+                                  storeDownloadedFormulas(store_->db(), store_->dataDir(), reply, position_, killFlag_);
+                              if (outcome.replaced) {
+                                  cancelEvaluation();
+                                  bookChanged();
+                                  reloadList();
+                              }
+                          } catch (const std::exception& e) {
+                              if (!outcome.replaced)
+                                  outcome = formulaUpdateFailed(e.what());
+                              else
+                                  outcome.message += std::string("\n（公式已保存，但未能重新计算：") + e.what() + "）";
+                          }
+                      }
+                      finished(outcome);
+                  });
     return true;
 }
 
 void Workbench::stopFormulaUpdate() {
     ++formulaUpdateRun_;
-    if (PageFetcher* fetcher = std::exchange(formulaFetcher_, nullptr))
+    if (PageFetcher* fetcher = std::exchange(formulaFetcher_, nullptr)) {
         fetcher->cancel();
+        markChanged(Change::Busy);
+    }
 }
 
 } // namespace kestrel

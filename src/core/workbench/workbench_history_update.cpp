@@ -2,6 +2,8 @@
 
 #include "core/workbench/workbench.h"
 
+#include <utility>
+
 namespace kestrel {
 
 bool Workbench::startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request,
@@ -22,6 +24,7 @@ bool Workbench::startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequ
     historyFetcher_ = &fetcher;
     historyEvents_ = std::move(events);
     ++historyUpdateRun_;
+    markChanged(Change::Busy);
     fetchNextHistoryPage();
     return true;
 }
@@ -31,11 +34,18 @@ void Workbench::fetchNextHistoryPage() {
     if (!address) {
         const HistoryUpdateOutcome outcome = historyUpdate_->outcome();
         const HistoryUpdateEvents events = std::move(historyEvents_);
-        historyUpdate_.reset();
-        historyFetcher_ = nullptr;
-        if (outcome.historyChanged()) {
-            cancelEvaluation();
-            reloadList();
+        {
+            // Told before the end is reported, so that the views are current under its message.
+            const ChangeBatch batch(*this);
+            historyUpdate_.reset();
+            historyFetcher_ = nullptr;
+            markChanged(Change::Busy);
+            // The draws went in page by page, before this batch began.
+            if (outcome.historyChanged()) {
+                markChanged(Change::History);
+                cancelEvaluation();
+                reloadList();
+            }
         }
         if (events.finished)
             events.finished(outcome);
@@ -56,7 +66,8 @@ void Workbench::stopHistoryUpdate() {
     if (historyFetcher_)
         historyFetcher_->cancel();
     historyFetcher_ = nullptr;
-    historyUpdate_.reset();
+    if (std::exchange(historyUpdate_, nullptr))
+        markChanged(Change::Busy);
     historyEvents_ = {};
 }
 

@@ -21,7 +21,7 @@ namespace {
 using FormulaKey = std::tuple<bool, std::string, std::string>;
 
 FormulaKey keyOf(const FormulaRecord& f) {
-    return {f.kill, f.gongshi, f.gongshiCN};
+    return {f.kill, f.code, f.chinese};
 }
 
 // Writes every run of results into its table and rebuilds the table at the end of the run, all
@@ -42,8 +42,8 @@ int writeRuns(Database& db, std::span<const SearchResult> results, ResultWrite w
         // Each result keeps the sense it was found with, whatever sense the window shows now.
         for (end = first; end < results.size() && results[end].position == position; ++end)
             insertFormula(db, position,
-                          FormulaRecord{0, std::nullopt, results[end].gongshi, results[end].gongshiCN,
-                                        results[end].kill, std::nullopt});
+                          FormulaRecord{0, std::nullopt, results[end].code, results[end].chinese, results[end].kill,
+                                        std::nullopt});
         rebuildWithoutDuplicates(db, position);
     }
     tx.commit();
@@ -70,6 +70,8 @@ DeletionOutcome Workbench::writeSearchResults(std::span<const SearchResult> resu
                                               ResultPath path) {
     if (results.empty())
         return {};
+    const ChangeBatch batch(*this);
+    refuseWhileUpdating();
     Store& store = openStore();
     cancelEvaluation();
     int removed = 0;

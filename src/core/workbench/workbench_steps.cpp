@@ -11,7 +11,7 @@ std::optional<StoredFormulaSteps> Workbench::formulaSteps(int position, int idx)
     std::optional<FormulaRecord> formula = loadFormula(store_->db(), position, idx);
     if (!formula)
         return std::nullopt;
-    FormulaSteps steps = kestrel::formulaSteps(formula->gongshi, snapshot());
+    FormulaSteps steps = kestrel::formulaSteps(formula->code, snapshot());
     return StoredFormulaSteps{std::move(*formula), std::move(steps)};
 }
 

@@ -41,7 +41,7 @@ signals:
 private:
     void calculate();
     void run(const PredictionRequest& request);
-    // ErrarrLei.xlsx of the error values shown; gongshi.xlsx of a detailed result list.
+    // ErrarrLei.xlsx of the error values shown; code.xlsx of a detailed result list.
     void exportErrorValues();
     void exportDetails(DetailListWindow* list);
     void exportWith(QWidget* parent, const std::function<std::filesystem::path()>& write);

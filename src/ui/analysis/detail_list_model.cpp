@@ -31,7 +31,7 @@ QVariant DetailListModel::data(const QModelIndex& index, int role) const {
     case Ordinal:
         return index.row() + 1;
     case Formula:
-        return toQString(row.formula.gongshiCN);
+        return toQString(row.formula.chinese);
     case Category:
         return toQString(positionOrdinal(row.position));
     case Sense:

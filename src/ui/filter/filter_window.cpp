@@ -2,6 +2,7 @@
 
 #include "core/evaluate/selection_filter.h"
 #include "core/formula/formula_record.h"
+#include "core/text/number_text.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"

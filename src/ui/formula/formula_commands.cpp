@@ -22,6 +22,7 @@ namespace kestrel::ui {
 namespace {
 
 constexpr const char* kReadFileCaption = "读取公式文本";
+constexpr const char* kRejectedFormulasQuestion = "公式文本文件中含有无法识别公式，是否查看这些公式？";
 constexpr const char* kFormulaFileFilter = "Text(*.txt)";
 constexpr const char* kExportFailedTitle = "公式导出失败";
 
@@ -58,7 +59,6 @@ void FormulaCommands::addTyped() {
     }
     panel_.showSense(workbench_.killFlag());
     input->clear();
-    emit refreshRequested();
 
     // The new formula is the current row of the list.
     if (const std::optional<int> row = workbench_.list().rowOfRowId(result.stored->rowId)) {
@@ -93,7 +93,6 @@ void FormulaCommands::readFile() {
             panel_.showSense(workbench_.killFlag());
             if (report->stored > 0)
                 panel_.formulaInput()->clear();
-            emit refreshRequested();
         }
     }
     if (!report) {
@@ -108,8 +107,6 @@ void FormulaCommands::readFile() {
 void FormulaCommands::selectPosition(int position) {
     WaitCursor wait;
     workbench_.setPosition(position);
-    emit positionChosen(position);
-    emit refreshRequested();
 }
 
 void FormulaCommands::exportCategories(std::optional<int> position) {

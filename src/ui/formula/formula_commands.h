@@ -26,10 +26,6 @@ public:
                     QWidget* window);
 
 signals:
-    // The book or the position changed and the workbench has listed the current table again:
-    // the main refresh is due.
-    void refreshRequested();
-    void positionChosen(int position);
     // A line for the status bar (where an exported file went).
     void statusMessage(const QString& text);
 

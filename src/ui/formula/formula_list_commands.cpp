@@ -89,8 +89,7 @@ void FormulaListCommands::showSteps() {
     if (!steps)
         return;
     if (const auto& error = steps->steps.error) {
-        MessageBox::warning(window_, QString::fromUtf8(kStepsTitle),
-                            toQString(error->messageFor(steps->formula.gongshi)));
+        MessageBox::warning(window_, QString::fromUtf8(kStepsTitle), toQString(error->messageFor(steps->formula.code)));
         return;
     }
     auto* stepsWindow = new FormulaStepsWindow(std::move(*steps), window_);
@@ -142,7 +141,6 @@ void FormulaListCommands::remove(const char* title, const std::function<Deletion
             MessageBox::warning(window_, QString::fromUtf8(title), toQString(e.what()));
         }
     }
-    emit refreshRequested();
 }
 
 } // namespace kestrel::ui

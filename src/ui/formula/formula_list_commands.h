@@ -37,8 +37,6 @@ public:
     std::optional<int> rememberedRow() const { return rememberedRow_; }
 
 signals:
-    // Formulas were removed (or a removal failed) and the workbench has listed the table again.
-    void refreshRequested();
     // Where an exported workbook went, for the status bar.
     void statusMessage(const QString& text);
 

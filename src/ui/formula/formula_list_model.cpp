@@ -121,7 +121,7 @@ QVariant FormulaListModel::display(int row, int column) const {
     case Ordinal:
         return row + 1;
     case Formula:
-        return QString::fromStdString(showChinese_ ? f.gongshiCN : f.gongshi);
+        return QString::fromStdString(showChinese_ ? f.chinese : f.code);
     case Category:
         return caption_;
     case Sense:

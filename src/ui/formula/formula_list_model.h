@@ -40,7 +40,7 @@ public:
     void listChanged() { endResetModel(); }
     // caption is the current position's ("第一" … "第五"); weighted picks the 正确率 header.
     void setCaption(const QString& caption, bool weighted);
-    // Chinese (gongshiCN) or code (gongshi) form in the 公式 column; flags and results stay.
+    // Chinese (chinese) or code (code) form in the 公式 column; flags and results stay.
     void setShowChinese(bool showChinese);
     bool showChinese() const { return showChinese_; }
     // The list has the results of an evaluation: 计算值 and the statistics columns.

@@ -10,7 +10,7 @@
 namespace kestrel::ui {
 
 FormulaStepsWindow::FormulaStepsWindow(StoredFormulaSteps steps, QWidget* parent)
-    : QWidget(parent, Qt::Window), formulaChinese_(steps.formula.gongshiCN) {
+    : QWidget(parent, Qt::Window), formulaChinese_(steps.formula.chinese) {
     setObjectName(QStringLiteral("FormulaStepsWindow"));
     setWindowTitle(QStringLiteral("公式计算步骤"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -22,8 +22,8 @@ constexpr const char* kQuestion =
 } // namespace
 
 FormulaUpdateCommands::FormulaUpdateCommands(Workbench& workbench, FormulaPanel& panel, PageFetcher& fetcher,
-                                             ChangeLock& lock, QWidget* window)
-    : QObject(window), workbench_(workbench), panel_(panel), fetcher_(fetcher), lock_(lock), window_(window) {
+                                             QWidget* window)
+    : QObject(window), workbench_(workbench), panel_(panel), fetcher_(fetcher), window_(window) {
     setObjectName(QStringLiteral("FormulaUpdateCommands"));
     connect(panel.updateButton(), &QPushButton::clicked, this, &FormulaUpdateCommands::start);
 }
@@ -31,7 +31,7 @@ FormulaUpdateCommands::FormulaUpdateCommands(Workbench& workbench, FormulaPanel&
 FormulaUpdateCommands::~FormulaUpdateCommands() = default;
 
 void FormulaUpdateCommands::start() {
-    if (!workbench_.isOpen() || workbench_.updatingFormulas() || lock_.locked())
+    if (!workbench_.isOpen() || workbench_.updatingOnline())
         return;
     // Without an address there is nothing to agree to.
     if (workbench_.currentSettings().formulaUrl.empty()) {
@@ -41,19 +41,14 @@ void FormulaUpdateCommands::start() {
     if (!MessageBox::question(window_, QString::fromUtf8(kQuestionTitle), QString::fromUtf8(kQuestion)))
         return;
     busy_ = std::make_unique<WaitCursor>();
-    lock_.lock();
-    if (!workbench_.startFormulaUpdate(fetcher_, [this](const FormulaUpdateOutcome& outcome) { ended(outcome); })) {
-        lock_.unlock();
+    if (!workbench_.startFormulaUpdate(fetcher_, [this](const FormulaUpdateOutcome& outcome) { ended(outcome); }))
         busy_.reset();
-    }
 }
 
 void FormulaUpdateCommands::ended(const FormulaUpdateOutcome& outcome) {
-    lock_.unlock();
     if (outcome.replaced) {
         panel_.showSense(workbench_.killFlag());
         panel_.formulaInput()->clear();
-        emit refreshRequested();
     }
     busy_.reset();
     tell(outcome);

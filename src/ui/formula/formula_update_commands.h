@@ -1,7 +1,7 @@
 #pragma once
 // "公式在线更新（&W)": after the question, the formula file is downloaded in the background while
-// the commands that change the book wait; a file with formulas becomes the book, and the main
-// refresh and what was stored (or why nothing was) follow.
+// the commands that change the book wait; a file with formulas becomes the book (the window
+// refreshes on the workbench's word), and what was stored, or why nothing was, is told.
 
 #include <QObject>
 #include <memory>
@@ -16,22 +16,15 @@ struct FormulaUpdateOutcome;
 
 namespace kestrel::ui {
 
-class ChangeLock;
 class FormulaPanel;
 class WaitCursor;
 
 class FormulaUpdateCommands : public QObject {
     Q_OBJECT
 public:
-    // lock holds the commands that change the book while the download runs; owned by window, over
-    // which the question and the messages are shown.
-    FormulaUpdateCommands(Workbench& workbench, FormulaPanel& panel, PageFetcher& fetcher, ChangeLock& lock,
-                          QWidget* window);
+    // Owned by window, over which the question and the messages are shown.
+    FormulaUpdateCommands(Workbench& workbench, FormulaPanel& panel, PageFetcher& fetcher, QWidget* window);
     ~FormulaUpdateCommands() override;
-
-signals:
-    // The book was replaced and the workbench has listed the current table again.
-    void refreshRequested();
 
 private:
     void start();
@@ -42,7 +35,6 @@ private:
     Workbench& workbench_;
     FormulaPanel& panel_;
     PageFetcher& fetcher_;
-    ChangeLock& lock_;
     QWidget* window_;
     std::unique_ptr<WaitCursor> busy_;
 };

@@ -87,7 +87,6 @@ void HistoryCommands::storeTypedDraw() {
         return;
     }
 
-    emit historyChanged();
     const DrawDate date = *parseDate(dateText);
     panel_.dateField()->setText(QDate(date.year, date.month, date.day).addDays(1).toString(u"yyyy-MM-dd"));
     showNextPeriod();
@@ -105,7 +104,6 @@ void HistoryCommands::deleteLastDraw() {
     }
     // The period and date fields propose the deleted draw again.
     proposeNextDraw();
-    emit historyChanged();
     panel_.entry()->startNextDraw();
 }
 
@@ -118,7 +116,6 @@ void HistoryCommands::deleteFromMenu(const std::function<DeletionOutcome()>& del
         reportStoreError(toQString(e.what()));
     }
     proposeNextDraw();
-    emit refreshRequested();
 }
 
 void HistoryCommands::deleteAfterChosenPeriod() {

@@ -27,7 +27,7 @@ public:
     HistoryCommands(Workbench& workbench, HistoryPanel& panel, CommandPanel& commands, const HistoryMenu& menu,
                     UrlOpener& opener, QWidget* window);
 
-    // QihaoXianshi: the next period number into Text1, the latest stored one into Text3; both
+    // proposeNextPeriod: the next period number into Text1, the latest stored one into Text3; both
     // keep their text while no draw is stored.
     void showNextPeriod();
     // After the history lost draws: the next period, and the day after the latest draw's date.
@@ -44,15 +44,11 @@ public:
     void exportText();
 
 signals:
-    // The history changed: the history grid and the evaluation are due.
-    void historyChanged();
-    // The history changed and the workbench has listed the formulas again: the main refresh.
-    void refreshRequested();
     // A line for the status bar (where an exported file went).
     void statusMessage(const QString& text);
 
 private:
-    // A menu deletion (which compacts and lists the formulas again), then the main refresh.
+    // A menu deletion (which compacts and lists the formulas again), then the next draw proposed.
     void deleteFromMenu(const std::function<DeletionOutcome()>& deletion);
     void reportStoreError(const QString& message);
 

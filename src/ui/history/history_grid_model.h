@@ -6,7 +6,7 @@
 // blue where its prediction came true and green where not.
 
 #include "core/evaluate/period_cells.h"
-#include "core/evaluate/yansuan.h"
+#include "core/evaluate/table_evaluation.h"
 #include "core/game/draw_record.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,6 @@
 #include "ui/history/online_history_commands.h"
 
 #include "core/workbench/workbench.h"
-#include "ui/main/change_lock.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
 
@@ -11,14 +10,14 @@
 
 namespace kestrel::ui {
 
-OnlineHistoryCommands::OnlineHistoryCommands(Workbench& workbench, PageFetcher& fetcher, ChangeLock& lock,
-                                             QPushButton* button, QWidget* window)
-    : QObject(window), workbench_(workbench), fetcher_(fetcher), lock_(lock), window_(window) {
+OnlineHistoryCommands::OnlineHistoryCommands(Workbench& workbench, PageFetcher& fetcher, QPushButton* button,
+                                             QWidget* window)
+    : QObject(window), workbench_(workbench), fetcher_(fetcher), window_(window) {
     connect(button, &QPushButton::clicked, this, &OnlineHistoryCommands::update);
 }
 
 void OnlineHistoryCommands::update() {
-    if (workbench_.updatingHistory() || lock_.locked() || !workbench_.store())
+    if (workbench_.updatingOnline() || !workbench_.store())
         return;
     // Without an address there is nothing to ask about.
     if (workbench_.currentSettings().historyUrl.empty()) {
@@ -27,7 +26,6 @@ void OnlineHistoryCommands::update() {
     }
     if (!MessageBox::question(window_, kHistoryUpdateTitle, kHistoryUpdateQuestion))
         return;
-    lock_.lock();
     // The window stays usable while the pages come: the pointer says that work goes on.
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     HistoryUpdateEvents events;
@@ -42,7 +40,6 @@ void OnlineHistoryCommands::update() {
 
 void OnlineHistoryCommands::finished(const HistoryUpdateOutcome& outcome) {
     QGuiApplication::restoreOverrideCursor();
-    lock_.unlock();
     emit statusMessage(QString());
     if (outcome.historyChanged())
         emit historyUpdated();

@@ -15,18 +15,16 @@ struct HistoryUpdateOutcome;
 
 namespace kestrel::ui {
 
-class ChangeLock;
-
 class OnlineHistoryCommands : public QObject {
     Q_OBJECT
 public:
-    OnlineHistoryCommands(Workbench& workbench, PageFetcher& fetcher, ChangeLock& lock, QPushButton* button,
-                          QWidget* window);
+    OnlineHistoryCommands(Workbench& workbench, PageFetcher& fetcher, QPushButton* button, QWidget* window);
 
     void update();
 
 signals:
-    // Draws were stored: the next period and the main refresh are due.
+    // Draws were stored: the next period and date are due (the window refreshes on the
+    // workbench's word).
     void historyUpdated();
     void statusMessage(const QString& text);
 
@@ -35,7 +33,6 @@ private:
 
     Workbench& workbench_;
     PageFetcher& fetcher_;
-    ChangeLock& lock_;
     QWidget* window_;
 };
 

@@ -6,15 +6,6 @@
 namespace kestrel::ui {
 namespace {
 
-// The commands, by object name, that store, delete or replace draws or formulas.
-constexpr const char* kChangingCommands[] = {
-    // the entry row and the history commands
-    "txtIpt1", "txtIpt2", "txtIpt3", "txtIpt4", "txtIpt5", "Command3", "mnuDlzd", "mnuEszhzd", "Command21",
-    // the formula book
-    "Command1", "Command10", "cmdGsgx", "Command2", "mnuScgs", "mnuScxz", "mnuSczh", "mnuScwx",
-    // search results into the book
-    "cmdAppend", "cmdReplace", "cmdStartScheme", "cmdResumeScheme"};
-
 bool isEnabled(QObject* command) {
     if (auto* widget = qobject_cast<QWidget*>(command))
         return widget->isEnabled();
@@ -32,22 +23,23 @@ void setEnabled(QObject* command, bool enabled) {
 
 } // namespace
 
-void ChangeLock::lock() {
-    if (locked_)
+void ChangeLock::guard(std::initializer_list<QObject*> commands) {
+    for (QObject* command : commands)
+        guarded_.append(command);
+}
+
+void ChangeLock::setLocked(bool locked) {
+    if (locked == locked_)
         return;
-    locked_ = true;
-    for (const char* name : kChangingCommands)
-        for (QObject* command : window_->findChildren<QObject*>(QString::fromLatin1(name)))
-            if (isEnabled(command)) {
+    locked_ = locked;
+    if (locked) {
+        for (const QPointer<QObject>& command : guarded_)
+            if (command && isEnabled(command)) {
                 setEnabled(command, false);
                 disabled_.append(command);
             }
-}
-
-void ChangeLock::unlock() {
-    if (!locked_)
         return;
-    locked_ = false;
+    }
     for (const QPointer<QObject>& command : std::exchange(disabled_, {}))
         if (command)
             setEnabled(command, true);

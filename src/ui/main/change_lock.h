@@ -1,9 +1,11 @@
 #pragma once
-// While an online update runs, the commands of the program that change the history or the
-// formula book are disabled; afterwards those it disabled are enabled again.
+// The commands that change the history or the formula book, greyed while the workbench is busy
+// with an online update (the workbench itself refuses such changes then, whoever asks); afterwards
+// those it greyed are enabled again.
 
 #include <QList>
 #include <QPointer>
+#include <initializer_list>
 
 class QObject;
 
@@ -11,15 +13,14 @@ namespace kestrel::ui {
 
 class ChangeLock {
 public:
-    // Looks for the commands among the children of window (its menus and windows included).
-    explicit ChangeLock(QObject* window) : window_(window) {}
-
-    void lock();
-    void unlock();
+    // Commands (widgets or actions) to grey while locked.
+    void guard(std::initializer_list<QObject*> commands);
+    // Greys the guarded commands that are enabled, or enables again those it greyed.
+    void setLocked(bool locked);
     bool locked() const { return locked_; }
 
 private:
-    QObject* window_;
+    QList<QPointer<QObject>> guarded_;
     QList<QPointer<QObject>> disabled_;
     bool locked_ = false;
 };

@@ -29,7 +29,7 @@ public:
 
     // lishi.xlsx; with formula columns shown, only after the user agreed to wait.
     void exportHistoryGrid();
-    // gongshi.xlsx, the formulas in the form the list shows.
+    // code.xlsx, the formulas in the form the list shows.
     void exportFormulaList();
 
 signals:

@@ -72,7 +72,7 @@ private:
 
 MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& settingsStore, UrlOpener& urlOpener,
                        QWidget* parent)
-    : QMainWindow(parent), workbench_(settingsStore), changeLock_(std::make_unique<ChangeLock>(this)) {
+    : QMainWindow(parent), workbench_(settingsStore), changeLock_(std::make_unique<ChangeLock>()) {
     // Results of the pool's work are applied on this thread, through its event loop; queued
     // calls die with the window.
     workbench_.setPoster([this](std::function<void()> apply) {
@@ -94,9 +94,32 @@ MainWindow::MainWindow(const std::filesystem::path& dataDir, SettingsStore& sett
     historyCommands_->showNextPeriod();
     refresh();
     historyGrid_->setCurrentPosition(1);
+    workbench_.addObserver(*this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    workbench_.removeObserver(*this);
+}
+
+void MainWindow::workbenchChanged(Changes changes) {
+    if (changes.has(Change::Busy))
+        changeLock_->setLocked(workbench_.updatingOnline());
+    if (!changes.touchesViews())
+        return;
+    const int position = workbench_.position();
+    formulaPanel_->positionOption(position)->setChecked(true);
+    historyGrid_->setCurrentPosition(position);
+    refresh();
+}
+
+void MainWindow::guardChangingCommands(const ManageMenu& manage, const HistoryMenu& history) {
+    changeLock_->guard({historyPanel_->numberBox(1), historyPanel_->numberBox(2), historyPanel_->numberBox(3),
+                        historyPanel_->numberBox(4), historyPanel_->numberBox(5), historyPanel_->deleteLastButton(),
+                        history.deleteAfter, history.deleteCount, historyPanel_->onlineUpdateButton(),
+                        formulaPanel_->addButton(), formulaPanel_->readFileButton(), formulaPanel_->updateButton(),
+                        formulaPanel_->clearAllButton(), manage.deleteThis, manage.deleteSelected, manage.deleteLast,
+                        manage.deleteUnselected});
+}
 
 PageFetcher& MainWindow::fetcher() {
     return *fetcher_;
@@ -167,32 +190,21 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     connect(commandPanel_->referenceButton(), &QPushButton::clicked, this, &MainWindow::openReference);
 
     auto* formulas = new FormulaCommands(workbench_, *formulaPanel_, *formulaList_, urlOpener, this);
-    connect(formulas, &FormulaCommands::refreshRequested, this, &MainWindow::refresh);
-    connect(formulas, &FormulaCommands::positionChosen, historyGrid_, &HistoryGridModel::setCurrentPosition);
     const auto showStatus = [bar = statusBar()](const QString& text) { bar->showMessage(text); };
     connect(formulas, &FormulaCommands::statusMessage, this, showStatus);
 
     const ManageMenu manage = makeManageMenu(this);
     auto* list = new FormulaListCommands(workbench_, *formulaPanel_, *formulaList_, manage, urlOpener, this);
-    connect(list, &FormulaListCommands::refreshRequested, this, &MainWindow::refresh);
     connect(list, &FormulaListCommands::statusMessage, this, showStatus);
-    auto* update = new FormulaUpdateCommands(workbench_, *formulaPanel_, *fetcher_, *changeLock_, this);
-    connect(update, &FormulaUpdateCommands::refreshRequested, this, &MainWindow::refresh);
+    new FormulaUpdateCommands(workbench_, *formulaPanel_, *fetcher_, this);
     new FilterCommands(workbench_, *commandPanel_, *formulaList_, this);
 
     const HistoryMenu history = makeHistoryMenu(this);
     popupOnRightClick(historyPanel_->grid(), history.menu);
     historyCommands_ = new HistoryCommands(workbench_, *historyPanel_, *commandPanel_, history, urlOpener, this);
-    connect(historyCommands_, &HistoryCommands::historyChanged, this, &MainWindow::refreshHistory);
-    connect(historyCommands_, &HistoryCommands::refreshRequested, this, &MainWindow::refresh);
     connect(historyCommands_, &HistoryCommands::statusMessage, this, showStatus);
-    auto* online =
-        new OnlineHistoryCommands(workbench_, *fetcher_, *changeLock_, historyPanel_->onlineUpdateButton(), this);
-    // The update rebuilt the list already; the deferred refresh runs once for all its draws.
-    connect(online, &OnlineHistoryCommands::historyUpdated, this, [this] {
-        historyCommands_->proposeNextDraw();
-        refresh();
-    });
+    auto* online = new OnlineHistoryCommands(workbench_, *fetcher_, historyPanel_->onlineUpdateButton(), this);
+    connect(online, &OnlineHistoryCommands::historyUpdated, historyCommands_, &HistoryCommands::proposeNextDraw);
     connect(online, &OnlineHistoryCommands::statusMessage, this, showStatus);
 
     auto* variant = new CalculationVariant(workbench_, *commandPanel_, this);
@@ -213,14 +225,9 @@ void MainWindow::connectCommands(UrlOpener& urlOpener) {
     auto* exports =
         new ExportCommands(workbench_, *commandPanel_, manage, history, *formulaList_, urlOpener, shownFormulas, this);
     connect(exports, &ExportCommands::statusMessage, this, showStatus);
+    guardChangingCommands(manage, history);
 
     auto* search = new SearchCommands(workbench_, *commandPanel_, urlOpener, this);
-    connect(search, &SearchCommands::formulasWritten, this, [this] {
-        const int position = workbench_.position();
-        formulaPanel_->positionOption(position)->setChecked(true);
-        historyGrid_->setCurrentPosition(position);
-        refresh();
-    });
     connect(search, &SearchCommands::statusMessage, this, showStatus);
 }
 
@@ -239,7 +246,7 @@ bool MainWindow::showsPerPeriodResults() const {
 }
 
 void MainWindow::perPeriodOptionChanged() {
-    refreshHistory();
+    refresh();
     // The formula columns take the width the formula list does not need to show all of its
     // own columns; without them the history side goes back to its narrow width.
     if (auto* views = qobject_cast<QSplitter*>(historyPanel_->parentWidget())) {
@@ -252,12 +259,6 @@ void MainWindow::perPeriodOptionChanged() {
 void MainWindow::refresh() {
     const HeldGrid held(historyPanel_->grid());
     formulaList_->setCaption(toQString(positionOrdinal(workbench_.position())), workbench_.currentSettings().weighted);
-    rebuildHistoryGrid();
-    evaluateFormulas();
-}
-
-void MainWindow::refreshHistory() {
-    const HeldGrid held(historyPanel_->grid());
     rebuildHistoryGrid();
     evaluateFormulas();
 }

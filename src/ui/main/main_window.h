@@ -19,6 +19,8 @@ namespace kestrel::ui {
 
 class ChangeLock;
 class CommandPanel;
+struct HistoryMenu;
+struct ManageMenu;
 class FormulaListModel;
 class FormulaPanel;
 class HistoryCommands;
@@ -28,7 +30,7 @@ class ReferenceWindow;
 class SettingsMenu;
 class UrlOpener;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private WorkbenchObserver {
     Q_OBJECT
 public:
     // Starts up on the database in dataDir; a database that cannot be opened is reported and the
@@ -38,10 +40,8 @@ public:
     ~MainWindow() override;
 
     // The main refresh after the workbench has listed the current table: formula list, history
-    // grid, evaluation, always in this order.
+    // grid, evaluation, always in this order. It follows every change the workbench tells of.
     void refresh();
-    // The last two stages, after a change of the history alone.
-    void refreshHistory();
     // Starts the evaluation of the current table (and, with Check1, the per-period results).
     void evaluateFormulas();
     // True while an evaluation's results are still to come.
@@ -56,8 +56,6 @@ public:
     HistoryGridModel& historyGrid() { return *historyGrid_; }
     // The one fetcher of the online updates.
     PageFetcher& fetcher();
-    // The commands that change the history or the book, disabled while an online update runs.
-    ChangeLock& changeLock() { return *changeLock_; }
     // The reference window, null until it was first opened.
     ReferenceWindow* referenceWindow() const { return reference_; }
 
@@ -66,6 +64,11 @@ signals:
     void evaluationFinished();
 
 private:
+    // The one place that decides what the window redraws after a change: the views after the
+    // history, the book or the list changed, the commands that change them while an update runs.
+    void workbenchChanged(Changes changes) override;
+    // The commands greyed while an online update runs.
+    void guardChangingCommands(const ManageMenu& manage, const HistoryMenu& history);
     void buildWindow(UrlOpener& urlOpener);
     void connectCommands(UrlOpener& urlOpener);
     void openStore(const std::filesystem::path& dataDir);

@@ -16,7 +16,6 @@ SearchCommands::SearchCommands(Workbench& workbench, CommandPanel& panel, UrlOpe
 void SearchCommands::openSearch() {
     if (!search_) {
         search_ = new SearchWindow(workbench_, opener_, window_);
-        connect(search_, &SearchWindow::formulasWritten, this, &SearchCommands::formulasWritten);
         connect(search_, &SearchWindow::statusMessage, this, &SearchCommands::statusMessage);
     }
     // Window-modal without waiting: the main window's event loop goes on delivering results.

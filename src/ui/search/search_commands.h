@@ -27,8 +27,6 @@ public:
     SearchWindow* searchWindow() const { return search_; }
 
 signals:
-    // Formulas went into the book: show the workbench's position and run the main refresh.
-    void formulasWritten();
     void statusMessage(const QString& text);
 
 private:

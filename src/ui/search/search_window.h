@@ -93,9 +93,6 @@ public:
     bool running() const { return running_ != Running::Nothing; }
 
 signals:
-    // Formulas were written into the book; the main window shows the workbench's position and
-    // refreshes.
-    void formulasWritten();
     // A line for the main window's status bar (where an exported file went).
     void statusMessage(const QString& text);
     // A search, scheme run or optimisation has ended (paused, stopped, finished).

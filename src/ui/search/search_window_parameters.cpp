@@ -1,6 +1,7 @@
 // The search window's parameters: category, bounds, operand count, scheme counts, the periods
 // kept back for verification, and their places in the settings store.
 #include "core/game/attributes.h"
+#include "core/text/number_text.h"
 #include "core/workbench/workbench.h"
 #include "ui/search/search_window.h"
 #include "ui/widgets/controls.h"

@@ -46,7 +46,6 @@ void SearchWindow::writeResults(ResultWrite write) {
     acceptedHere_ = 0;
     countExisting();
     showTotal();
-    emit formulasWritten();
     if (outcome.compactionWarning) // the formulas are written; only the file was not made smaller
         MessageBox::warning(this, QString::fromUtf8(kWriteTitle), toQString(*outcome.compactionWarning));
     MessageBox::information(this, QString::fromUtf8(kWriteTitle), QString::fromUtf8(kWrittenMessage));
@@ -56,7 +55,7 @@ void SearchWindow::writeResults(ResultWrite write) {
 void SearchWindow::addResult(const SearchResult& result) {
     const auto rateText = [](float rate) { return QString::number(static_cast<double>(rate), 'f', 4); };
     auto* item = new QTreeWidgetItem(results_);
-    item->setText(FormulaColumn, toQString(result.gongshiCN));
+    item->setText(FormulaColumn, toQString(result.chinese));
     item->setText(RateColumn, rateText(result.score.rate));
     if (result.holdoutRate) {
         item->setText(HoldoutColumn, rateText(*result.holdoutRate));

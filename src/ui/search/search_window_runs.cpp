@@ -219,7 +219,7 @@ void SearchWindow::showProgress(const SearchProgress& progress) {
 }
 
 void SearchWindow::showCandidate(const TestedCandidate& candidate) {
-    candidate_->setText(toQString(candidate.gongshiCN));
+    candidate_->setText(toQString(candidate.chinese));
     const FormulaScore& s = candidate.score;
     currentField(0)->setText(floatText(s.rate));
     const int runs[] = {s.longestWrong, s.longestRight, s.lastWrong, s.lastRight};

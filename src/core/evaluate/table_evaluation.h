@@ -1,5 +1,5 @@
 #pragma once
-// Yansuan: the evaluation of a formula table over the history. The three uses of the program
+// evaluateTable: the evaluation of a formula table over the history. The three uses of the program
 // (the whole table with write-back, one page of the history grid, the run-only pass of the
 // Chinese export) are presets of one set of options.
 
@@ -18,7 +18,7 @@ class Database;
 class WorkerPool;
 struct Settings;
 
-struct YansuanOptions {
+struct TableEvaluationOptions {
     // Position, mapping, statistics, window, per-period results; kill comes from each formula.
     FormulaTask task;
     // Ordinals first..last (1-based, inclusive) of the formulas to evaluate; all when empty.
@@ -29,14 +29,14 @@ struct YansuanOptions {
     // Store the statistics and idx = ordinal into the formula rows (whole tables only).
     bool writeBack = false;
 
-    // Yansuan: every formula of the position's table, full statistics and the chance baselines,
-    // written back. With showPerPeriod
-    // the per-period results and the history grid's numbers are kept.
-    static YansuanOptions forTable(int position, const Settings& settings, bool showPerPeriod = false);
-    // YansuanA: only the formulas of one page of the history grid; nothing is written.
-    static YansuanOptions forPage(int position, const Settings& settings, int firstOrdinal, int lastOrdinal);
-    // YansuanCalcu, for the Chinese export of all categories: plain remainder mapping, last right run only.
-    static YansuanOptions forCalcu(int position, const Settings& settings);
+    // The formula list's evaluation: every formula of the position's table, full statistics and
+    // the chance baselines, written back. With showPerPeriod the per-period results and the
+    // history grid's numbers are kept.
+    static TableEvaluationOptions forTable(int position, const Settings& settings, bool showPerPeriod = false);
+    // The history grid's page: only the formulas of one page; nothing is written.
+    static TableEvaluationOptions forPage(int position, const Settings& settings, int firstOrdinal, int lastOrdinal);
+    // The Chinese export of all categories: plain remainder mapping, last right run only.
+    static TableEvaluationOptions forCalculation(int position, const Settings& settings);
 };
 
 StatisticsOptions statisticsOptions(const Settings& settings);
@@ -49,7 +49,7 @@ struct EvaluatedFormula {
     std::string computedValue;
 };
 
-struct YansuanResult {
+struct TableEvaluation {
     std::vector<FormulaRecord> formulas; // every row of the table, in idx order
     std::vector<EvaluatedFormula> evaluated;
 };
@@ -70,17 +70,17 @@ std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::s
 
 // Evaluates the formulas of a table (all rows, in idx order) as the options say; nothing is
 // read or written. The computed values follow the selection flags; compiled as above.
-YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
-                            const YansuanOptions& options, WorkerPool* pool = nullptr, std::stop_token stop = {},
-                            std::span<const CompileResult> compiled = {});
+TableEvaluation evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
+                              const TableEvaluationOptions& options, WorkerPool* pool = nullptr,
+                              std::stop_token stop = {}, std::span<const CompileResult> compiled = {});
 
 // Writes the scores of a whole table's evaluation and idx = ordinal back in one transaction, and
 // gives result.formulas the same idx and scores.
-void writeBack(Database& db, int position, YansuanResult& result);
+void writeBack(Database& db, int position, TableEvaluation& result);
 
 // Loads the table of options.task.position, evaluates it and, when asked, writes the scores
 // and idx back.
-YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options,
-                      WorkerPool* pool = nullptr);
+TableEvaluation evaluateTable(Database& db, const HistoryHandle& history, const TableEvaluationOptions& options,
+                              WorkerPool* pool = nullptr);
 
 } // namespace kestrel

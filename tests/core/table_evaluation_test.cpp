@@ -1,5 +1,5 @@
+#include "core/evaluate/table_evaluation.h"
 #include "core/evaluate/worker_pool.h"
-#include "core/evaluate/yansuan.h"
 #include "core/formula/formula_table.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
@@ -19,11 +19,11 @@ protected:
         settings_.windowEntry = 3; // 300 periods
     }
 
-    void add(int position, const std::string& gongshi, bool kill = true, std::optional<int> idx = std::nullopt) {
+    void add(int position, const std::string& code, bool kill = true, std::optional<int> idx = std::nullopt) {
         FormulaRecord f;
         f.idx = idx;
-        f.gongshi = gongshi;
-        f.gongshiCN = gongshi;
+        f.code = code;
+        f.chinese = code;
         f.kill = kill;
         insertFormula(store_.db(), position, f);
     }
@@ -31,7 +31,7 @@ protected:
     std::vector<std::string> gongshiInOrder(int position) {
         std::vector<std::string> out;
         for (const auto& f : loadFormulas(store_.db(), position))
-            out.push_back(f.gongshi + "#" + std::to_string(f.idx.value_or(0)));
+            out.push_back(f.code + "#" + std::to_string(f.idx.value_or(0)));
         return out;
     }
 
@@ -45,11 +45,11 @@ protected:
 TEST_F(YansuanTest, WritesScoresAndRenumbersWithoutGaps) {
     for (const char* g : {"L1A+1", "L1A+L2A", "L3A*2", "L4B+L5C+3", "L1L"})
         add(1, g, true, 1);
-    Yansuan(store_.db(), snapshot_, YansuanOptions::forTable(1, settings_));
+    evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forTable(1, settings_));
     EXPECT_EQ(gongshiInOrder(1), (std::vector<std::string>{"L1A+1#1", "L1A+L2A#2", "L3A*2#3", "L4B+L5C+3#4", "L1L#5"}));
 
     store_.db().exec("DELETE FROM Gongshi1 WHERE idx = 3");
-    const YansuanResult r = Yansuan(store_.db(), snapshot_, YansuanOptions::forTable(1, settings_));
+    const TableEvaluation r = evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forTable(1, settings_));
     EXPECT_EQ(gongshiInOrder(1), (std::vector<std::string>{"L1A+1#1", "L1A+L2A#2", "L4B+L5C+3#3", "L1L#4"}));
     const auto stored = loadFormulas(store_.db(), 1);
     ASSERT_EQ(r.evaluated.size(), 4u);
@@ -65,14 +65,15 @@ TEST_F(YansuanTest, ImportedRowsWithoutIdxComeFirstAndGetNumbered) {
     add(2, "L1A", true, 1);
     add(2, "L2A", true, 2);
     add(2, "L3A");
-    Yansuan(store_.db(), snapshot_, YansuanOptions::forTable(2, settings_));
+    evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forTable(2, settings_));
     EXPECT_EQ(gongshiInOrder(2), (std::vector<std::string>{"L3A#1", "L1A#2", "L2A#3"}));
 }
 
 TEST_F(YansuanTest, APageIsEvaluatedAndNothingIsWritten) {
     for (const char* g : {"L1A", "L2A", "L3A", "L4A"})
         add(3, g, false, 1);
-    const YansuanResult r = Yansuan(store_.db(), snapshot_, YansuanOptions::forPage(3, settings_, 2, 3));
+    const TableEvaluation r =
+        evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forPage(3, settings_, 2, 3));
     ASSERT_EQ(r.formulas.size(), 4u);
     ASSERT_EQ(r.evaluated.size(), 2u);
     EXPECT_EQ(r.evaluated[0].ordinal, 2);
@@ -82,12 +83,13 @@ TEST_F(YansuanTest, APageIsEvaluatedAndNothingIsWritten) {
     for (const auto& f : loadFormulas(store_.db(), 3))
         EXPECT_FALSE(f.score);
     // A page beyond the table is empty, not an error.
-    EXPECT_TRUE(Yansuan(store_.db(), snapshot_, YansuanOptions::forPage(3, settings_, 7, 9)).evaluated.empty());
+    EXPECT_TRUE(
+        evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forPage(3, settings_, 7, 9)).evaluated.empty());
     EXPECT_THROW(
         {
-            YansuanOptions o = YansuanOptions::forPage(3, settings_, 1, 2);
+            TableEvaluationOptions o = TableEvaluationOptions::forPage(3, settings_, 1, 2);
             o.writeBack = true;
-            Yansuan(store_.db(), snapshot_, o);
+            evaluateTable(store_.db(), snapshot_, o);
         },
         std::invalid_argument);
 }
@@ -98,7 +100,8 @@ TEST_F(YansuanTest, CalcuUsesThePlainRemainderAndOnlyTheLastRightRun) {
     add(4, "15", true, 1);
     add(4, "30", false, 2);
     add(4, "15", false, 3);
-    const YansuanResult calcu = Yansuan(store_.db(), snapshot_, YansuanOptions::forCalcu(4, settings_));
+    const TableEvaluation calcu =
+        evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forCalculation(4, settings_));
     EXPECT_EQ(calcu.evaluated[0].result.statistics.score.lastRight, 300);
     EXPECT_EQ(calcu.evaluated[0].result.statistics.score.longestRight, 0); // run-only pass
     EXPECT_EQ(calcu.evaluated[0].result.statistics.total, 0);
@@ -107,7 +110,7 @@ TEST_F(YansuanTest, CalcuUsesThePlainRemainderAndOnlyTheLastRightRun) {
     for (const auto& f : loadFormulas(store_.db(), 4))
         EXPECT_FALSE(f.score);
 
-    const YansuanResult table = Yansuan(store_.db(), snapshot_, YansuanOptions::forTable(4, settings_));
+    const TableEvaluation table = evaluateTable(store_.db(), snapshot_, TableEvaluationOptions::forTable(4, settings_));
     EXPECT_EQ(table.evaluated[2].computedValue, "15");
     // ... and a keep of 15 is right exactly where 15 was drawn at position 4.
     std::int64_t expected = 0;
@@ -123,9 +126,9 @@ TEST_F(YansuanTest, OnlySelectedFormulasGetAComputedValue) {
     add(5, "L5A+1", true, 1);
     add(5, "L5A+2", true, 2);
     add(5, "L1L1L", true, 3);
-    YansuanOptions o = YansuanOptions::forTable(5, settings_);
+    TableEvaluationOptions o = TableEvaluationOptions::forTable(5, settings_);
     o.selected = {false, true, true};
-    const YansuanResult r = Yansuan(store_.db(), snapshot_, o);
+    const TableEvaluation r = evaluateTable(store_.db(), snapshot_, o);
     const int last = store_.history().back().number(5);
     EXPECT_EQ(r.evaluated[0].computedValue, "");
     EXPECT_EQ(r.evaluated[1].computedValue, std::to_string((last + 2 - 1) % 15 + 1));
@@ -141,8 +144,8 @@ TEST_F(YansuanTest, WorkerThreadsGiveTheSameResults) {
     std::vector<FormulaRecord> formulas;
     for (int k = 0; k < 50; ++k) {
         FormulaRecord f;
-        f.gongshi = "L" + std::to_string(1 + k % 5) + static_cast<char>('A' + k % 10) + "*" + std::to_string(k) +
-                    (k % 7 == 0 ? "/0" : "+L2L");
+        f.code = "L" + std::to_string(1 + k % 5) + static_cast<char>('A' + k % 10) + "*" + std::to_string(k) +
+                 (k % 7 == 0 ? "/0" : "+L2L");
         f.kill = k % 2 == 0;
         formulas.push_back(f);
     }

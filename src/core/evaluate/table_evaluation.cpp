@@ -1,4 +1,4 @@
-#include "core/evaluate/yansuan.h"
+#include "core/evaluate/table_evaluation.h"
 
 #include "core/evaluate/worker_pool.h"
 #include "core/formula/formula_table.h"
@@ -16,7 +16,7 @@ void evaluateRange(const HistoryHandle& history, std::span<const FormulaRecord> 
     FormulaTask own = task;
     for (std::size_t k = 0; k < formulas.size(); ++k) {
         own.kill = formulas[k].kill;
-        const CompileResult local = compiled.empty() ? compileExpression(formulas[k].gongshi) : CompileResult{};
+        const CompileResult local = compiled.empty() ? compileExpression(formulas[k].code) : CompileResult{};
         const CompileResult& c = compiled.empty() ? local : compiled[k];
         results[k] = c.ok() ? evaluator.evaluate(c.program, own) : evaluator.failed(*c.error, own);
     }
@@ -28,8 +28,8 @@ StatisticsOptions statisticsOptions(const Settings& settings) {
     return {settings.windowLength(), settings.excludeCurrent, settings.weighted};
 }
 
-YansuanOptions YansuanOptions::forTable(int position, const Settings& settings, bool showPerPeriod) {
-    YansuanOptions o;
+TableEvaluationOptions TableEvaluationOptions::forTable(int position, const Settings& settings, bool showPerPeriod) {
+    TableEvaluationOptions o;
     o.task.position = position;
     o.task.window = statisticsOptions(settings);
     o.task.chance = true; // the list shows it beside each rate
@@ -40,16 +40,17 @@ YansuanOptions YansuanOptions::forTable(int position, const Settings& settings, 
     return o;
 }
 
-YansuanOptions YansuanOptions::forPage(int position, const Settings& settings, int firstOrdinal, int lastOrdinal) {
-    YansuanOptions o = forTable(position, settings, true);
+TableEvaluationOptions TableEvaluationOptions::forPage(int position, const Settings& settings, int firstOrdinal,
+                                                       int lastOrdinal) {
+    TableEvaluationOptions o = forTable(position, settings, true);
     o.page = std::pair{firstOrdinal, lastOrdinal};
     o.writeBack = false;
     o.task.chance = false; // the grid shows no rates
     return o;
 }
 
-YansuanOptions YansuanOptions::forCalcu(int position, const Settings& settings) {
-    YansuanOptions o;
+TableEvaluationOptions TableEvaluationOptions::forCalculation(int position, const Settings& settings) {
+    TableEvaluationOptions o;
     o.task.position = position;
     o.task.window = statisticsOptions(settings);
     o.task.window.weighted = false;
@@ -62,7 +63,7 @@ CompiledFormulas compileFormulas(std::span<const FormulaRecord> formulas) {
     CompiledFormulas compiled;
     compiled.reserve(formulas.size());
     for (const FormulaRecord& f : formulas)
-        compiled.push_back(compileExpression(f.gongshi));
+        compiled.push_back(compileExpression(f.code));
     return compiled;
 }
 
@@ -94,10 +95,10 @@ std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::s
     return results;
 }
 
-YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
-                            const YansuanOptions& options, WorkerPool* pool, std::stop_token stop,
-                            std::span<const CompileResult> compiled) {
-    YansuanResult out;
+TableEvaluation evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
+                              const TableEvaluationOptions& options, WorkerPool* pool, std::stop_token stop,
+                              std::span<const CompileResult> compiled) {
+    TableEvaluation out;
     out.formulas = std::move(formulas);
     const int count = static_cast<int>(out.formulas.size());
     const int first = options.page ? std::clamp(options.page->first, 1, count + 1) : 1;
@@ -125,7 +126,7 @@ YansuanResult evaluateTable(const HistoryHandle& history, std::vector<FormulaRec
     return out;
 }
 
-void writeBack(Database& db, int position, YansuanResult& result) {
+void writeBack(Database& db, int position, TableEvaluation& result) {
     if (result.evaluated.size() != result.formulas.size())
         throw std::invalid_argument("writeBack: only a whole table can be written back");
     std::vector<std::int64_t> rowIds;
@@ -141,10 +142,11 @@ void writeBack(Database& db, int position, YansuanResult& result) {
     }
 }
 
-YansuanResult Yansuan(Database& db, const HistoryHandle& history, const YansuanOptions& options, WorkerPool* pool) {
+TableEvaluation evaluateTable(Database& db, const HistoryHandle& history, const TableEvaluationOptions& options,
+                              WorkerPool* pool) {
     if (options.writeBack && options.page)
-        throw std::invalid_argument("Yansuan: only a whole table can be written back");
-    YansuanResult out = evaluateTable(history, loadFormulas(db, options.task.position), options, pool);
+        throw std::invalid_argument("evaluateTable: only a whole table can be written back");
+    TableEvaluation out = evaluateTable(history, loadFormulas(db, options.task.position), options, pool);
     if (options.writeBack)
         writeBack(db, options.task.position, out);
     return out;
