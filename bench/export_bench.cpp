@@ -4,8 +4,8 @@
 // workbook written and renamed into place), and the writing alone over columns made beforehand.
 // Items are sheet cells.
 
-#include "core/analysis/export_workbooks.h"
-#include "core/analysis/history_sheet.h"
+#include "core/export/export_workbooks.h"
+#include "core/export/history_sheet.h"
 #include "core/workbench/workbench.h"
 #include "support/random_book.h"
 

@@ -1,6 +1,6 @@
 #include "core/evaluate/selection_flags.h"
+#include "core/formula/export_text.h"
 #include "core/formula/formula_book.h"
-#include "core/formula/formula_export.h"
 #include "core/formula/formula_table.h"
 #include "core/store/store.h"
 #include "support/temp_dir.h"

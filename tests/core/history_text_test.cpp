@@ -1,5 +1,6 @@
+#include "core/export/history_text.h"
+#include "core/history/draw_line.h"
 #include "core/history/history_maintenance.h"
-#include "core/history/history_text.h"
 #include "core/history/period_numbers.h"
 #include "core/store/store.h"
 #include "core/text/text_file.h"

@@ -1,4 +1,4 @@
-#include "core/analysis/list_sheets.h"
+#include "core/export/list_sheets.h"
 #include "support/history_builder.h"
 
 #include <gtest/gtest.h>

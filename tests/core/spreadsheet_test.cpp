@@ -1,4 +1,4 @@
-#include "core/analysis/spreadsheet.h"
+#include "core/export/spreadsheet.h"
 #include "core/text/text_file.h"
 #include "support/error_text.h"
 #include "support/temp_dir.h"

@@ -1,8 +1,8 @@
-#include "core/evaluate/table_evaluation.h"
 #include "core/evaluate/worker_pool.h"
 #include "core/formula/formula_table.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
+#include "core/workbench/stored_table_evaluation.h"
 #include "support/history_builder.h"
 #include "support/temp_dir.h"
 

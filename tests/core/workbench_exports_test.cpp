@@ -1,4 +1,4 @@
-#include "core/analysis/export_workbooks.h"
+#include "core/export/export_workbooks.h"
 #include "core/store/settings_store.h"
 #include "core/workbench/workbench.h"
 #include "support/history_builder.h"

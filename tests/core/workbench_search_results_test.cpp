@@ -1,4 +1,4 @@
-#include "core/formula/formula_export.h"
+#include "core/formula/export_text.h"
 #include "core/formula/formula_table.h"
 #include "core/store/settings_store.h"
 #include "core/text/text_file.h"

@@ -5,8 +5,8 @@
 #include "cli/commands/commands.h"
 #include "cli/predict_args.h"
 #include "cli/refuse.h"
-#include "core/analysis/export_workbooks.h"
-#include "core/analysis/list_sheets.h"
+#include "core/export/export_workbooks.h"
+#include "core/export/list_sheets.h"
 #include "core/workbench/workbench.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "cli/command.h"
 #include "cli/commands/commands.h"
 #include "cli/draw_csv.h"
-#include "core/history/history_text.h"
+#include "core/export/history_text.h"
 #include "core/workbench/workbench.h"
 
 #include <ostream>

@@ -14,7 +14,6 @@
 
 namespace kestrel {
 
-class Database;
 class WorkerPool;
 struct Settings;
 
@@ -69,18 +68,10 @@ std::vector<FormulaResult> evaluateFormulas(const HistoryHandle& history, std::s
                                             std::stop_token stop = {}, std::span<const CompileResult> compiled = {});
 
 // Evaluates the formulas of a table (all rows, in idx order) as the options say; nothing is
-// read or written. The computed values follow the selection flags; compiled as above.
+// read or written (the workbench stores the scores, see stored_table_evaluation.h). The computed values follow the
+// selection flags; compiled as above.
 TableEvaluation evaluateTable(const HistoryHandle& history, std::vector<FormulaRecord> formulas,
                               const TableEvaluationOptions& options, WorkerPool* pool = nullptr,
                               std::stop_token stop = {}, std::span<const CompileResult> compiled = {});
-
-// Writes the scores of a whole table's evaluation and idx = ordinal back in one transaction, and
-// gives result.formulas the same idx and scores.
-void writeBack(Database& db, int position, TableEvaluation& result);
-
-// Loads the table of options.task.position, evaluates it and, when asked, writes the scores
-// and idx back.
-TableEvaluation evaluateTable(Database& db, const HistoryHandle& history, const TableEvaluationOptions& options,
-                              WorkerPool* pool = nullptr);
 
 } // namespace kestrel

@@ -1,8 +1,8 @@
 #include "core/formula/formula_entry.h"
 
+#include "core/formula/export_text.h"
 #include "core/formula/expression.h"
 #include "core/formula/formula_book.h"
-#include "core/formula/formula_export.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
 #include "core/store/database.h"

@@ -1,6 +1,6 @@
 #include "core/history/draw_import.h"
 
-#include "core/history/history_text.h"
+#include "core/history/draw_line.h"
 #include "core/history/manual_entry.h"
 #include "core/store/store.h"
 #include "core/text/line_reader.h"

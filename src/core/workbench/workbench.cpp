@@ -3,9 +3,9 @@
 
 #include "core/workbench/workbench.h"
 
+#include "core/export/history_text.h"
 #include "core/history/draw_import.h"
 #include "core/history/history_maintenance.h"
-#include "core/history/history_text.h"
 #include "core/history/manual_entry.h"
 
 namespace kestrel {

@@ -1,7 +1,7 @@
 // The formula book's operations of the workbench: position and sense, entry and import,
 // removals with their compaction, exports and the demonstration book.
 
-#include "core/evaluate/category_export.h"
+#include "core/export/category_export.h"
 #include "core/formula/formula_book.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/sample_formulas.h"

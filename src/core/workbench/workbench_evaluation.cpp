@@ -3,6 +3,7 @@
 #include "core/evaluate/grid_pages.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/notation.h"
+#include "core/workbench/stored_table_evaluation.h"
 #include "core/workbench/workbench.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The workbench's spreadsheet exports: the grids of the windows made from the workbench's own
 // data, so that the command line writes the same workbooks as the window.
 
-#include "core/analysis/export_workbooks.h"
-#include "core/analysis/history_sheet.h"
-#include "core/analysis/list_sheets.h"
+#include "core/export/export_workbooks.h"
+#include "core/export/history_sheet.h"
+#include "core/export/list_sheets.h"
 #include "core/game/attributes.h"
 #include "core/workbench/workbench.h"
 

@@ -1,8 +1,8 @@
 // The search's results into the formula book (appended, or in place of the tables they name)
 // and the Chinese export of the search window's list.
 
+#include "core/export/formula_export.h"
 #include "core/formula/formula_book.h"
-#include "core/formula/formula_export.h"
 #include "core/formula/formula_table.h"
 #include "core/game/attributes.h"
 #include "core/store/schema.h"

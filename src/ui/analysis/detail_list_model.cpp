@@ -1,6 +1,6 @@
 #include "ui/analysis/detail_list_model.h"
 
-#include "core/analysis/list_sheets.h"
+#include "core/export/list_sheets.h"
 #include "core/game/attributes.h"
 #include "ui/widgets/controls.h"
 

@@ -1,6 +1,6 @@
 #include "ui/formula/formula_list_commands.h"
 
-#include "core/analysis/export_workbooks.h"
+#include "core/export/export_workbooks.h"
 #include "core/workbench/workbench.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/formula/formula_panel.h"

@@ -1,6 +1,6 @@
 #include "ui/formula/formula_steps_window.h"
 
-#include "core/analysis/list_sheets.h"
+#include "core/export/list_sheets.h"
 #include "ui/formula/formula_steps_model.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/grid_view.h"

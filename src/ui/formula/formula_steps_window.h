@@ -2,7 +2,7 @@
 // "公式计算步骤": one formula's calculation period by period, modeless beside the main window. It
 // shows the history as it was when it opened and is gone when closed.
 
-#include "core/analysis/spreadsheet.h"
+#include "core/export/spreadsheet.h"
 #include "core/workbench/workbench.h"
 
 #include <QWidget>

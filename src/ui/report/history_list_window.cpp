@@ -1,7 +1,7 @@
 #include "ui/report/history_list_window.h"
 
 #include "core/analysis/history_list.h"
-#include "core/analysis/list_sheets.h"
+#include "core/export/list_sheets.h"
 #include "core/game/attributes.h"
 #include "ui/report/history_list_model.h"
 #include "ui/widgets/controls.h"

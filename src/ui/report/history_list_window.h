@@ -5,7 +5,7 @@
 // given the new results by every run of the past-period list.
 
 #include "core/analysis/past_periods.h"
-#include "core/analysis/spreadsheet.h"
+#include "core/export/spreadsheet.h"
 
 #include <QWidget>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/analysis/list_sheets.h"
+#include "core/export/list_sheets.h"
 
 #include "core/game/attributes.h"
 

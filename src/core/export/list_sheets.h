@@ -7,9 +7,9 @@
 #include "core/analysis/error_values.h"
 #include "core/analysis/history_list.h"
 #include "core/analysis/prediction.h"
-#include "core/analysis/spreadsheet.h"
 #include "core/evaluate/formula_list.h"
 #include "core/evaluate/formula_steps.h"
+#include "core/export/spreadsheet.h"
 
 #include <span>
 #include <string_view>

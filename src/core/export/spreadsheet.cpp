@@ -1,4 +1,4 @@
-#include "core/analysis/spreadsheet.h"
+#include "core/export/spreadsheet.h"
 
 #include "core/store/file_replace.h"
 #include "core/text/write_failure.h"

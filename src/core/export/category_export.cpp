@@ -1,4 +1,4 @@
-#include "core/evaluate/category_export.h"
+#include "core/export/category_export.h"
 
 #include "core/evaluate/table_evaluation.h"
 #include "core/formula/formula_table.h"
@@ -9,8 +9,8 @@ namespace kestrel {
 
 std::vector<ExportLine> calculatedExportLines(Database& db, const HistoryHandle& history, const Settings& settings,
                                               int position, WorkerPool* pool) {
-    const TableEvaluation run =
-        evaluateTable(db, history, TableEvaluationOptions::forCalculation(position, settings), pool);
+    const TableEvaluation run = evaluateTable(history, loadFormulas(db, position),
+                                              TableEvaluationOptions::forCalculation(position, settings), pool);
     std::vector<ExportLine> lines;
     for (const EvaluatedFormula& e : run.evaluated)
         lines.push_back(

@@ -1,10 +1,9 @@
 #pragma once
-// The Chinese text exports: the formula book (a header block, one line per formula with its last
-// run of right periods, "连准", and a separator line after every 50 formulas and at the end) and
-// the search window's list (the same frame with separator lines of its own, the formulas bare).
+// The text of the Chinese exports, which the import reads back: the formula book (a header block, one line per formula
+// with its last run of right periods, "连准", and a separator line after every 50 formulas and at the end) and the
+// search window's list (the same frame with separator lines of its own, the formulas bare).
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,13 +34,6 @@ std::string searchExportText(std::span<const std::string> chineseLines);
 
 // next period + "期11选5公式.txt"
 std::string formulaExportFileName(std::int32_t nextPeriod);
-
-// Each writes its export into dataDir under the next period's name (replacing an older file) and
-// returns its path. Throws std::runtime_error when the file cannot be written.
-std::filesystem::path writeFormulaExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
-                                         std::span<const ExportLine> lines);
-std::filesystem::path writeSearchExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
-                                        std::span<const std::string> chineseLines);
 
 // True for the header and separator lines either export writes, so that reading an export back
 // does not take them for formulas.

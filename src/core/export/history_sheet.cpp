@@ -1,4 +1,4 @@
-#include "core/analysis/history_sheet.h"
+#include "core/export/history_sheet.h"
 
 #include "core/game/attributes.h"
 

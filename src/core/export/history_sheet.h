@@ -4,8 +4,8 @@
 // shows, blue where its prediction came true and green where not. Cells are made as the writer
 // reads them, so the sheet costs no more memory than the grid's own two-byte cells.
 
-#include "core/analysis/spreadsheet.h"
 #include "core/evaluate/period_cells.h"
+#include "core/export/spreadsheet.h"
 #include "core/formula/formula_record.h"
 #include "core/game/draw_record.h"
 

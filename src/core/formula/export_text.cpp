@@ -1,6 +1,4 @@
-#include "core/formula/formula_export.h"
-
-#include "core/text/text_file.h"
+#include "core/formula/export_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -65,13 +63,6 @@ std::string framedText(std::span<const std::string> entries, const CountedLine& 
     return text;
 }
 
-std::filesystem::path writeExportFile(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
-                                      const std::string& text) {
-    const std::filesystem::path path = dataDir / formulaExportFileName(nextPeriod);
-    writeFileBytes(path, text);
-    return path;
-}
-
 } // namespace
 
 std::string formulaExportText(std::span<const ExportLine> lines) {
@@ -89,16 +80,6 @@ std::string searchExportText(std::span<const std::string> chineseLines) {
 
 std::string formulaExportFileName(std::int32_t nextPeriod) {
     return std::to_string(nextPeriod) + "期11选5公式.txt";
-}
-
-std::filesystem::path writeFormulaExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
-                                         std::span<const ExportLine> lines) {
-    return writeExportFile(dataDir, nextPeriod, formulaExportText(lines));
-}
-
-std::filesystem::path writeSearchExport(const std::filesystem::path& dataDir, std::int32_t nextPeriod,
-                                        std::span<const std::string> chineseLines) {
-    return writeExportFile(dataDir, nextPeriod, searchExportText(chineseLines));
 }
 
 bool isExportFrameLine(std::string_view line) {

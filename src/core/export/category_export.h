@@ -2,7 +2,7 @@
 // The lines of the Chinese export of the formula book.
 
 #include "core/evaluate/history_snapshot.h"
-#include "core/formula/formula_export.h"
+#include "core/export/formula_export.h"
 
 #include <filesystem>
 #include <optional>
