@@ -3,9 +3,9 @@
 #include "core/store/store.h"
 #include "main_window_fixture.h"
 #include "support/history_builder.h"
+#include "ui/common/command_panel.h"
 #include "ui/formula/formula_list_model.h"
 #include "ui/history/history_grid_model.h"
-#include "ui/main/command_panel.h"
 #include "ui/widgets/message_box.h"
 
 #include <QAbstractButton>

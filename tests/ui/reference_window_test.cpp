@@ -1,7 +1,7 @@
 #include "core/store/store.h"
 #include "formula_book_fixture.h"
 #include "support/history_builder.h"
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 #include "ui/reference/reference_model.h"
 #include "ui/reference/reference_window.h"
 #include "ui/widgets/grid_view.h"

@@ -3,7 +3,7 @@
 #include "core/workbench/workbench.h"
 #include "ui/analysis/backtest_window.h"
 #include "ui/analysis/calculation_variant.h"
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
 

@@ -5,7 +5,7 @@
 #include "ui/analysis/calculation_variant.h"
 #include "ui/analysis/detail_list_window.h"
 #include "ui/analysis/error_value_window.h"
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 #include "ui/platform/workbook_export.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"

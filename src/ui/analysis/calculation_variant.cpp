@@ -2,7 +2,7 @@
 
 #include "core/workbench/workbench.h"
 #include "ui/analysis/sort_settings_window.h"
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
 

@@ -1,8 +1,8 @@
 #include "ui/filter/filter_commands.h"
 
 #include "core/workbench/workbench.h"
+#include "ui/common/command_panel.h"
 #include "ui/filter/filter_window.h"
-#include "ui/main/command_panel.h"
 
 #include <QPushButton>
 

@@ -3,7 +3,7 @@
 // cell), the same-value highlight, the re-sort by a statistic, the calculation steps (and their
 // export) and the deletions of the "管理" menu, and "清空所有公式".
 
-#include "ui/main/popup_menus.h"
+#include "ui/common/popup_menus.h"
 
 #include <QObject>
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include "core/workbench/workbench.h"
 #include "ui/formula/formula_panel.h"
-#include "ui/main/change_lock.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/wait_cursor.h"

@@ -1,9 +1,9 @@
 #include "ui/history/history_commands.h"
 
 #include "core/workbench/workbench.h"
+#include "ui/common/command_panel.h"
 #include "ui/history/draw_entry.h"
 #include "ui/history/history_panel.h"
-#include "ui/main/command_panel.h"
 #include "ui/platform/url_opener.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/message_box.h"

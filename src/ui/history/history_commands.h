@@ -2,7 +2,7 @@
 // The history commands of the main window: storing the draw typed into the entry row, the three
 // deletions from the end of the history, the text export and the proposed next period.
 
-#include "ui/main/popup_menus.h"
+#include "ui/common/popup_menus.h"
 
 #include <QObject>
 

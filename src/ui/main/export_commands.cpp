@@ -1,8 +1,8 @@
 #include "ui/main/export_commands.h"
 
+#include "ui/common/command_panel.h"
+#include "ui/common/popup_menus.h"
 #include "ui/formula/formula_list_model.h"
-#include "ui/main/command_panel.h"
-#include "ui/main/popup_menus.h"
 #include "ui/platform/workbook_export.h"
 #include "ui/widgets/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "ui/report/past_list_commands.h"
 
 #include "core/export/export_workbooks.h"
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 #include "ui/platform/workbook_export.h"
 #include "ui/report/history_list_window.h"
 #include "ui/widgets/controls.h"

@@ -1,6 +1,6 @@
 #include "ui/search/search_commands.h"
 
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 #include "ui/search/search_window.h"
 
 #include <QPushButton>

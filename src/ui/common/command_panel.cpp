@@ -1,7 +1,7 @@
-#include "ui/main/command_panel.h"
+#include "ui/common/command_panel.h"
 
 #include "core/evaluate/grid_pages.h"
-#include "ui/main/popup_menus.h"
+#include "ui/common/popup_menus.h"
 #include "ui/platform/url_opener.h"
 #include "ui/widgets/controls.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main/download_links.h"
+#include "ui/common/download_links.h"
 
 #include "core/store/settings.h"
 #include "core/store/web_address.h"

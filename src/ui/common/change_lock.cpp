@@ -1,4 +1,4 @@
-#include "ui/main/change_lock.h"
+#include "ui/common/change_lock.h"
 
 #include <QAction>
 #include <QWidget>

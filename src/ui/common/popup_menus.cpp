@@ -1,6 +1,6 @@
-#include "ui/main/popup_menus.h"
+#include "ui/common/popup_menus.h"
 
-#include "ui/main/download_links.h"
+#include "ui/common/download_links.h"
 #include "ui/platform/url_opener.h"
 #include "ui/widgets/controls.h"
 

@@ -2,7 +2,7 @@
 // The command strip of the main window: calculation choices and commands, the per-period
 // results, the secondary windows, the settings button and the download links.
 
-#include "ui/main/download_links.h"
+#include "ui/common/download_links.h"
 
 #include <QWidget>
 #include <vector>
