@@ -19,7 +19,7 @@ void printRate(CsvWriter& csv, const HitRate& rate) {
 
 } // namespace
 
-void runBacktest(Context& context) {
+void backtestCommand(Context& context) {
     BacktestRequest request;
     request.periods = context.args.intOption("--last", kDefaultBacktestPeriods, 1, 1'000'000);
     request.prediction = predictionRequest(context.args);

@@ -1,42 +1,43 @@
 #pragma once
-// One function per verb; each lives in the file named after it.
+// One function per verb, named after it ("searchCommand" runs "search"); each lives in the file
+// named after its verb.
 
 namespace kestrel::cli {
 
 struct Context;
 
-void runInit(Context& context);
-void runDraw(Context& context);
-void runHistoryAdd(Context& context);
-void runHistoryDeleteLast(Context& context);
-void runHistoryDeleteAfter(Context& context);
-void runHistoryNext(Context& context);
-void runHistoryExport(Context& context);
-void runHistoryImport(Context& context);
-void runDemo(Context& context);
-void runUpdateHistory(Context& context);
-void runFormulaAdd(Context& context);
-void runFormulaImport(Context& context);
-void runFormulaList(Context& context);
-void runFormulaExport(Context& context);
-void runFormulaDelete(Context& context);
-void runFormulaClear(Context& context);
-void runFormulaParse(Context& context);
-void runValues(Context& context);
-void runSteps(Context& context);
-void runEval(Context& context);
-void runPredict(Context& context);
-void runPast(Context& context);
-void runBacktest(Context& context);
-void runSearch(Context& context);
-void runOptimise(Context& context);
-void runExportHistory(Context& context);
-void runExportFormulas(Context& context);
-void runExportErrors(Context& context);
-void runExportDetail(Context& context);
-void runExportSteps(Context& context);
-void runExportHistoryList(Context& context);
+void initCommand(Context& context);
+void drawCommand(Context& context);
+void historyAddCommand(Context& context);
+void historyDeleteLastCommand(Context& context);
+void historyDeleteAfterCommand(Context& context);
+void historyNextCommand(Context& context);
+void historyExportCommand(Context& context);
+void historyImportCommand(Context& context);
+void demoCommand(Context& context);
+void updateHistoryCommand(Context& context);
+void formulaAddCommand(Context& context);
+void formulaImportCommand(Context& context);
+void formulaListCommand(Context& context);
+void formulaExportCommand(Context& context);
+void formulaDeleteCommand(Context& context);
+void formulaClearCommand(Context& context);
+void formulaParseCommand(Context& context);
+void valuesCommand(Context& context);
+void stepsCommand(Context& context);
+void evalCommand(Context& context);
+void predictCommand(Context& context);
+void pastCommand(Context& context);
+void backtestCommand(Context& context);
+void searchCommand(Context& context);
+void optimiseCommand(Context& context);
+void exportHistoryCommand(Context& context);
+void exportFormulasCommand(Context& context);
+void exportErrorsCommand(Context& context);
+void exportDetailCommand(Context& context);
+void exportStepsCommand(Context& context);
+void exportHistoryListCommand(Context& context);
 
-void runUpdateFormulas(Context& context);
+void updateFormulasCommand(Context& context);
 
 } // namespace kestrel::cli

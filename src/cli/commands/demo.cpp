@@ -9,7 +9,7 @@
 
 namespace kestrel::cli {
 
-void runDemo(Context& context) {
+void demoCommand(Context& context) {
     const int periods = context.args.intOption("--periods", 600, 1, 20000);
     const int seed = context.args.intOption("--seed", 20070101, 0, 2'000'000'000);
     const DrawDate now = dateOption(context.args, "--today");

@@ -17,7 +17,7 @@ PeriodRule parseRule(const std::optional<std::string>& text) {
 
 } // namespace
 
-void runDraw(Context& context) {
+void drawCommand(Context& context) {
     Args& args = context.args;
     const std::vector<std::string> previousTexts = args.options("--prev", kPositionCount);
     const std::int32_t period = orRefuse(parsePeriod(args.option("--period").value_or("2007001")));

@@ -19,7 +19,7 @@ bool eitherFlag(Args& args, std::string_view on, std::string_view off, bool stor
 
 } // namespace
 
-void runEval(Context& context) {
+void evalCommand(Context& context) {
     Args& args = context.args;
     const int position = positionOption(args, true);
     Workbench& workbench = context.workbench();

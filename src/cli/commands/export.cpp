@@ -30,7 +30,7 @@ Prediction predictFromOptions(Context& context) {
 
 } // namespace
 
-void runExportHistory(Context& context) {
+void exportHistoryCommand(Context& context) {
     Args& args = context.args;
     const int position = positionOption(args, false);
     const bool perPeriod = args.flag("--per-period");
@@ -49,7 +49,7 @@ void runExportHistory(Context& context) {
     printPath(context, workbench.exportHistoryGrid(formulas));
 }
 
-void runExportFormulas(Context& context) {
+void exportFormulasCommand(Context& context) {
     const int position = positionOption(context.args, true);
     const bool code = context.args.flag("--code");
     context.args.finish(0, 0);
@@ -60,19 +60,19 @@ void runExportFormulas(Context& context) {
     printPath(context, workbench.exportFormulaList(!code));
 }
 
-void runExportErrors(Context& context) {
+void exportErrorsCommand(Context& context) {
     const Prediction prediction = predictFromOptions(context);
     printPath(context, context.workbench().exportErrorValues(analyseErrorValues(prediction)));
 }
 
-void runExportDetail(Context& context) {
+void exportDetailCommand(Context& context) {
     const Prediction prediction = predictFromOptions(context);
     if (!prediction.detailsShown)
         throw CommandError("详细结果列表只属于计算选中公式（--method selected）");
     printPath(context, context.workbench().exportDetailList(prediction.counted));
 }
 
-void runExportSteps(Context& context) {
+void exportStepsCommand(Context& context) {
     const auto [position, idx] = formulaOption(context.args);
     context.args.finish(0, 0);
     Workbench& workbench = context.workbench();
@@ -80,7 +80,7 @@ void runExportSteps(Context& context) {
     printPath(context, workbench.exportSheet(kStepsWorkbook, stepsSheet(found.formula.chinese, found.steps.periods)));
 }
 
-void runExportHistoryList(Context& context) {
+void exportHistoryListCommand(Context& context) {
     const int position = positionOption(context.args, true);
     context.args.finish(0, 0);
     Workbench& workbench = context.workbench();

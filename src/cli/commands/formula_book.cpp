@@ -22,7 +22,7 @@ std::string optionalField(const std::optional<FormulaScore>& score, int FormulaS
 
 } // namespace
 
-void runFormulaAdd(Context& context) {
+void formulaAddCommand(Context& context) {
     Args& args = context.args;
     const int position = positionOption(args, true);
     const bool keep = args.flag("--keep");
@@ -39,7 +39,7 @@ void runFormulaAdd(Context& context) {
     context.out << "已添加公式到" << positionOrdinal(position) << "类，序号" << *result.stored->idx << '\n';
 }
 
-void runFormulaImport(Context& context) {
+void formulaImportCommand(Context& context) {
     const int position = std::max(1, positionOption(context.args, false));
     const std::string file = context.args.finish(1, 1).front();
     Workbench& workbench = context.workbench();
@@ -50,7 +50,7 @@ void runFormulaImport(Context& context) {
         context.out << "无法识别的公式：" << report.rejectedFile.string() << '\n';
 }
 
-void runFormulaList(Context& context) {
+void formulaListCommand(Context& context) {
     const int position = positionOption(context.args, true);
     context.args.finish(0, 0);
     CsvWriter csv(context.out);
@@ -68,14 +68,14 @@ void runFormulaList(Context& context) {
     }
 }
 
-void runFormulaExport(Context& context) {
+void formulaExportCommand(Context& context) {
     const int position = positionOption(context.args, false);
     context.args.finish(0, 0);
     const std::optional<int> category = position != 0 ? std::optional<int>(position) : std::nullopt;
     context.out << context.workbench().exportCategories(category).string() << '\n';
 }
 
-void runFormulaDelete(Context& context) {
+void formulaDeleteCommand(Context& context) {
     const auto [position, idx] = formulaOption(context.args);
     context.args.finish(0, 0);
     const DeletionOutcome outcome = context.workbench().deleteFormula(position, idx);
@@ -85,7 +85,7 @@ void runFormulaDelete(Context& context) {
     warnOfCompaction(context.err, outcome);
 }
 
-void runFormulaClear(Context& context) {
+void formulaClearCommand(Context& context) {
     context.args.finish(0, 0);
     const DeletionOutcome outcome = context.workbench().clearAllFormulas();
     context.out << "已清空所有类别的公式\n";

@@ -7,7 +7,7 @@
 
 namespace kestrel::cli {
 
-void runFormulaParse(Context& context) {
+void formulaParseCommand(Context& context) {
     const bool import = context.args.flag("--import");
     const std::string line = context.args.finish(1, 1).front();
     const auto parts = splitFormulaLine(line, import ? LineSource::Import : LineSource::TypedEntry);

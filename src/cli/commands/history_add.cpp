@@ -7,7 +7,7 @@
 
 namespace kestrel::cli {
 
-void runHistoryAdd(Context& context) {
+void historyAddCommand(Context& context) {
     const std::vector<std::string> args = context.args.finish(2 + kPositionCount, 2 + kPositionCount);
     const std::vector<std::string> numbers(args.begin() + 2, args.end());
     const DrawRecord record = orRefuse(context.workbench().storeDraw(args[0], args[1], numbers));

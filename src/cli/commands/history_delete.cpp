@@ -15,7 +15,7 @@ void report(Context& context, const DeletionOutcome& outcome) {
 
 } // namespace
 
-void runHistoryDeleteLast(Context& context) {
+void historyDeleteLastCommand(Context& context) {
     const auto args = context.args.finish(0, 1);
     int count = 1;
     if (!args.empty()) {
@@ -27,7 +27,7 @@ void runHistoryDeleteLast(Context& context) {
     report(context, context.workbench().deleteLastDraws(count));
 }
 
-void runHistoryDeleteAfter(Context& context) {
+void historyDeleteAfterCommand(Context& context) {
     const auto args = context.args.finish(1, 1);
     const auto keep = parseInteger(args[0]);
     if (!keep)

@@ -8,7 +8,7 @@
 
 namespace kestrel::cli {
 
-void runHistoryExport(Context& context) {
+void historyExportCommand(Context& context) {
     const std::string format = context.args.option("--format").value_or("text");
     const bool toFile = context.args.flag("--file");
     context.args.finish(0, 0);

@@ -7,7 +7,7 @@
 
 namespace kestrel::cli {
 
-void runHistoryImport(Context& context) {
+void historyImportCommand(Context& context) {
     const std::string file = context.args.finish(1, 1).front();
     Workbench& workbench = context.workbench();
     const int stored = orRefuse(workbench.importDraws(file));

@@ -5,7 +5,7 @@
 
 namespace kestrel::cli {
 
-void runHistoryNext(Context& context) {
+void historyNextCommand(Context& context) {
     context.args.finish(0, 0);
     // With no stored draw the fields keep their initial text.
     const PeriodProposal p = context.workbench().nextPeriod().value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});

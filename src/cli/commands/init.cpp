@@ -6,7 +6,7 @@
 
 namespace kestrel::cli {
 
-void runInit(Context& context) {
+void initCommand(Context& context) {
     context.args.finish(0, 0);
     const bool existed = std::filesystem::exists(context.dataDir / kDatabaseFileName);
     const Store* store = context.workbench().store();

@@ -23,7 +23,7 @@ int samplesOption(Args& args) {
 
 } // namespace
 
-void runOptimise(Context& context) {
+void optimiseCommand(Context& context) {
     Args& args = context.args;
     const SearchOptions options = searchOptions(args);
     const int samples = samplesOption(args);

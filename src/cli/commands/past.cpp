@@ -8,7 +8,7 @@
 
 namespace kestrel::cli {
 
-void runPast(Context& context) {
+void pastCommand(Context& context) {
     Args& args = context.args;
     const int position = positionOption(args, true);
     args.finish(0, 0);

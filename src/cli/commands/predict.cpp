@@ -11,7 +11,7 @@
 
 namespace kestrel::cli {
 
-void runPredict(Context& context) {
+void predictCommand(Context& context) {
     const PredictionRequest request = predictionRequest(context.args);
     context.args.finish(0, 0);
 

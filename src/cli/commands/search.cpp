@@ -103,7 +103,7 @@ int checkedHoldout(int holdout, Workbench& workbench) {
 
 } // namespace
 
-void runSearch(Context& context) {
+void searchCommand(Context& context) {
     Args& args = context.args;
     const SearchOptions options = searchOptions(args);
     const std::optional<std::string> boundsText = args.option("--bounds");

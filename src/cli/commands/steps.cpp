@@ -9,7 +9,7 @@
 
 namespace kestrel::cli {
 
-void runSteps(Context& context) {
+void stepsCommand(Context& context) {
     const auto [position, idx] = formulaOption(context.args);
     context.args.finish(0, 0);
     const StoredFormulaSteps found = formulaStepsOrRefuse(context.workbench(), position, idx);

@@ -8,7 +8,7 @@
 
 namespace kestrel::cli {
 
-void runUpdateFormulas(Context& context) {
+void updateFormulasCommand(Context& context) {
     const std::optional<std::string> url = context.args.option("--url");
     context.args.finish(0, 0);
     Workbench& workbench = context.workbench();

@@ -9,7 +9,7 @@
 
 namespace kestrel::cli {
 
-void runUpdateHistory(Context& context) {
+void updateHistoryCommand(Context& context) {
     HistoryUpdateRequest request;
     if (const auto url = context.args.option("--url")) {
         const auto base = resultsPageBase(*url);

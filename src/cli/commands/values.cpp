@@ -18,7 +18,7 @@ template <typename T> std::string optionalNumber(const std::optional<T>& value) 
 
 } // namespace
 
-void runValues(Context& context) {
+void valuesCommand(Context& context) {
     Args& args = context.args;
     const int position = args.intOption("--position", 1, 1, kPositionCount);
     const bool keep = args.flag("--keep");
