@@ -440,6 +440,48 @@ TEST_F(WorkbenchTest, OptimisingAllPositionsSavesTheBoundsOfOneSense) {
     EXPECT_EQ(settings.read(kSettingsApplication, "2", "text2"), "5");
 }
 
+// "所有公式类…并保存" on the pool saves what the same run here and now saves, position by
+// position as each is done; a stop leaves the positions not yet done as they were.
+TEST_F(WorkbenchTest, OptimisingAllPositionsOnThePoolSavesTheSameBoundsAndStops) {
+    QueuedPoster poster;
+    workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
+    const std::array<SearchBounds, 5> expected = workbench.optimiseAllPositions(true, 30, 11, 0);
+    for (int p = 1; p <= 5; ++p)
+        workbench.searchParameters().saveBounds(p, true, defaultBounds(true));
+
+    std::vector<int> started;
+    std::vector<int> saved;
+    std::optional<int> done;
+    SearchEvents events;
+    events.positionStarted = [&](int p) { started.push_back(p); };
+    events.positionOptimised = [&](int p, const SearchBounds& bounds) {
+        saved.push_back(p);
+        EXPECT_EQ(bounds, expected[static_cast<std::size_t>(p - 1)]) << p;
+        EXPECT_EQ(workbench.searchParameters().bounds(p, true), bounds) << "saved as soon as done";
+    };
+    events.allPositionsOptimised = [&](int positions) { done = positions; };
+    ASSERT_TRUE(workbench.startOptimiseAllPositions(true, 30, 11, 0, events));
+    EXPECT_TRUE(workbench.searching());
+    EXPECT_FALSE(workbench.startOptimiseAllPositions(true, 30, 11, 0, events)) << "one search job at a time";
+    runUntil(poster, [&] { return done.has_value(); });
+    EXPECT_EQ(*done, 5);
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(saved, started);
+
+    // Stopped while the first position samples (a million candidates): nothing is saved.
+    for (int p = 1; p <= 5; ++p)
+        workbench.searchParameters().saveBounds(p, true, defaultBounds(true));
+    done.reset();
+    saved.clear();
+    ASSERT_TRUE(workbench.startOptimiseAllPositions(true, 1000000, 11, 0, events));
+    workbench.stopSearch();
+    runUntil(poster, [&] { return done.has_value(); });
+    EXPECT_EQ(*done, 0);
+    EXPECT_TRUE(saved.empty());
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(workbench.searchParameters().bounds(p, true), defaultBounds(true)) << p;
+}
+
 TEST(DataDirectory, OptionThenEnvironmentThenTheProgramsOwnDirectory) {
     struct Case {
         std::optional<std::string> option;

@@ -324,6 +324,35 @@ TEST_F(SearchWindowTest, OptimisationRefusesAMissingSampleCountAndWritesTheBests
     EXPECT_GE(after[8].toInt(), 1);
 }
 
+// "所有公式类…并保存" runs on the pool: the window stays live with a stop, each position's bounds
+// are saved as it is done, and the run ends on the last position.
+TEST_F(SearchWindowTest, OptimisingEveryPositionRunsInTheBackgroundAndSavesEachPosition) {
+    openSearch();
+    search->sampleField()->setText("200");
+    MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
+    search->optimiseAllButton()->click();
+    EXPECT_TRUE(search->running()) << "the click returns while the positions are sampled";
+    EXPECT_TRUE(search->pauseButton()->isEnabled());
+    EXPECT_FALSE(search->optimiseAllButton()->isEnabled());
+    finishRun();
+    EXPECT_TRUE(search->optimiseAllButton()->isEnabled());
+    const SearchParameters parameters = window->workbench().searchParameters();
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_NE(parameters.bounds(p, true), defaultBounds(true)) << p;
+        EXPECT_EQ(parameters.bounds(p, false), defaultBounds(false)) << p;
+    }
+    EXPECT_TRUE(search->positionOption(5)->isChecked());
+
+    // Stopped at once: the run ends, and the positions not done keep their bounds.
+    search->sampleField()->setText("1000000");
+    MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
+    const SearchBounds fifth = parameters.bounds(5, true);
+    search->optimiseAllButton()->click();
+    search->pauseButton()->click();
+    finishRun();
+    EXPECT_EQ(window->workbench().searchParameters().bounds(5, true), fifth);
+}
+
 TEST_F(SearchWindowTest, WithTooFewDrawsNoRunStartsAndNoBoundIsSaved) {
     openSearch(2); // a window of one period
     openBounds();

@@ -103,6 +103,10 @@ struct SearchEvents {
     std::function<void(const SearchOutcome&)> searchFinished;
     std::function<void(const SchemeState&)> schemeFinished;
     std::function<void(const RunningBests&)> optimisationFinished;
+    // "所有公式类…并保存": a position's bounds were saved; then the end, with how many positions
+    // were done (fewer than five after a stop).
+    std::function<void(int position, const SearchBounds& saved)> positionOptimised;
+    std::function<void(int positionsDone)> allPositionsOptimised;
     // The run broke off (out of memory): no finished event of its kind comes, this does.
     std::function<void(const std::string& message)> failed;
 };
@@ -308,6 +312,12 @@ public:
     // Returns the saved bounds by position.
     std::array<SearchBounds, 5> optimiseAllPositions(bool kill, int samples, std::uint64_t seed,
                                                      std::optional<int> fixedConstant);
+    // The same on the pool, with the same results: each position's sampling reports through
+    // sampled after positionStarted, and its bounds are saved on the owning thread as soon as it
+    // is done (positionOptimised); stopSearch stops it after the current block, leaving the
+    // positions not done as they were. False (nothing started) while a search job runs.
+    bool startOptimiseAllPositions(bool kill, int samples, std::uint64_t seed, std::optional<int> fixedConstant,
+                                   SearchEvents events);
     // Writes results into the tables their positions name, all in one transaction: each table a
     // run of results touches is rebuilt without duplicates and renumbered. Every result keeps
     // its own sense. Throws StoreError with the message to show; then nothing is written.
@@ -439,6 +449,10 @@ private:
     using SearchRun =
         std::function<SearchOutcome(const HistorySnapshot&, WorkerPool&, std::stop_token, const SearchReport&)>;
     bool startSearchRun(SearchRun run, SearchEvents events);
+    // The sampling of position p in "所有公式类…并保存": its stored operand count, the constant given.
+    SearchSpec allPositionsSpec(int position, bool kill, std::uint64_t seed, std::optional<int> fixedConstant);
+    // Saves the bounds the bests propose for (position, kill) and the operand count sampled with.
+    SearchBounds saveOptimised(const SearchSpec& spec, const RunningBests& bests);
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
     // Asks for the update's next page, or ends it when it is over.

@@ -180,22 +180,69 @@ RunningBests Workbench::sampleNow(const SearchSpec& spec, int samples) {
     return sampleBests(*history, spec, samples, *pool_, {}, {});
 }
 
+SearchSpec Workbench::allPositionsSpec(int position, bool kill, std::uint64_t seed, std::optional<int> fixedConstant) {
+    SearchSpec spec;
+    spec.category = {position, kill};
+    spec.shape = {searchParameters().operandCount(position), fixedConstant};
+    spec.statistics = searchStatistics();
+    spec.seed = positionSeed(seed, position);
+    return spec;
+}
+
+SearchBounds Workbench::saveOptimised(const SearchSpec& spec, const RunningBests& bests) {
+    SearchParameters parameters = searchParameters();
+    const auto [position, kill] = spec.category;
+    const SearchBounds bounds = bests.applyTo(parameters.bounds(position, kill));
+    parameters.saveBounds(position, kill, bounds);
+    parameters.saveOperandCount(position, spec.shape.operandCount);
+    return bounds;
+}
+
 std::array<SearchBounds, 5> Workbench::optimiseAllPositions(bool kill, int samples, std::uint64_t seed,
                                                             std::optional<int> fixedConstant) {
-    SearchParameters parameters = searchParameters();
     std::array<SearchBounds, 5> saved{};
     for (int p = 1; p <= kPositionCount; ++p) {
-        SearchSpec spec;
-        spec.category = {p, kill};
-        spec.shape = {parameters.operandCount(p), fixedConstant};
-        spec.statistics = searchStatistics();
-        spec.seed = positionSeed(seed, p);
-        const SearchBounds bounds = sampleNow(spec, samples).applyTo(parameters.bounds(p, kill));
-        parameters.saveBounds(p, kill, bounds);
-        parameters.saveOperandCount(p, spec.shape.operandCount);
-        saved[static_cast<std::size_t>(p - 1)] = bounds;
+        const SearchSpec spec = allPositionsSpec(p, kill, seed, fixedConstant);
+        saved[static_cast<std::size_t>(p - 1)] = saveOptimised(spec, sampleNow(spec, samples));
     }
     return saved;
+}
+
+bool Workbench::startOptimiseAllPositions(bool kill, int samples, std::uint64_t seed, std::optional<int> fixedConstant,
+                                          SearchEvents events) {
+    // The stored parameters are read here, on the owning thread; the job only samples.
+    std::array<SearchSpec, 5> specs;
+    for (int p = 1; p <= kPositionCount; ++p)
+        specs[static_cast<std::size_t>(p - 1)] = allPositionsSpec(p, kill, seed, fixedConstant);
+    auto shared = std::make_shared<const SearchEvents>(std::move(events));
+    return startSearchJob(
+        [this, specs, samples, shared](const HistorySnapshot& history, WorkerPool& pool, std::stop_token stop,
+                                       const Poster& toOwner) -> std::function<void()> {
+            int done = 0;
+            for (const SearchSpec& spec : specs) {
+                const int position = spec.category.position;
+                if (shared->positionStarted)
+                    toOwner([shared, position] { shared->positionStarted(position); });
+                const RunningBests bests =
+                    sampleBests(history, spec, samples, pool, stop, [&](const OptimisationProgress& p) {
+                        if (shared->sampled)
+                            toOwner([shared, p] { shared->sampled(p); });
+                    });
+                if (stop.stop_requested())
+                    break;
+                toOwner([this, shared, spec, bests] {
+                    const SearchBounds saved = saveOptimised(spec, bests);
+                    if (shared->positionOptimised)
+                        shared->positionOptimised(spec.category.position, saved);
+                });
+                ++done;
+            }
+            return [shared, done] {
+                if (shared->allPositionsOptimised)
+                    shared->allPositionsOptimised(done);
+            };
+        },
+        failedRelay(shared));
 }
 
 } // namespace kestrel

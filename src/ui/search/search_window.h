@@ -103,7 +103,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Running { Nothing, Search, Scheme, Optimisation, Shuffled };
+    enum class Running { Nothing, Search, Scheme, Optimisation, AllPositions, Shuffled };
+    // The scheme labels of the position a run works on and of those it has done.
+    inline static const QString kRunningLabelStyle = QStringLiteral("color: red;");
+    inline static const QString kDoneLabelStyle = QStringLiteral("color: blue;");
 
     // Building (search_window.cpp).
     QWidget* makePositions();
@@ -166,8 +169,12 @@ private:
     void startScheme();
     void resumeScheme();
     void pause();
+    // The parameter optimisation (search_window_optimisation.cpp).
     void optimiseCurrent();
     void optimiseAll();
+    void optimisingPosition(int position);
+    void positionOptimised(int position, const SearchBounds& saved);
+    void allPositionsOptimised(int positionsDone);
     SearchEvents events();
     void showProgress(const SearchProgress& progress);
     void showCandidate(const TestedCandidate& candidate);

@@ -1,5 +1,5 @@
-// The search window's runs: the single-category search, the scheme run and the parameter
-// optimisation, each on the workbench's pool, one at a time, shown as their reports arrive.
+// The search window's runs: the single-category search and the scheme run, each on the
+// workbench's pool, one at a time, shown as their reports arrive.
 #include "core/workbench/workbench.h"
 #include "ui/search/search_window.h"
 #include "ui/widgets/controls.h"
@@ -23,15 +23,7 @@ namespace {
 constexpr const char* kSearchTitle = "公式搜索";
 constexpr const char* kUnwrittenQuestion = "搜索结果尚未追加，是否清除？";
 constexpr const char* kFullMessage = "合格公式已达32767条，请先将它们追加或更新到数据库。";
-constexpr const char* kOptimiseTitle = "更新参数默认设置";
-constexpr const char* kOptimiseAllQuestion =
-    "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置软件各类公式搜索"
-    "的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？";
-constexpr const char* kSamplesTitle = "公式参数智能设置";
-constexpr const char* kSamplesMessage = "抽样公式数必须是大于0的整数，请重新输入。";
 constexpr const char* kTargetMessage = "自动中止的合格公式数必须是大于0的整数，请重新输入。";
-const QString kRed = QStringLiteral("color: red;");
-const QString kBlue = QStringLiteral("color: blue;");
 
 } // namespace
 
@@ -171,7 +163,7 @@ void SearchWindow::pause() {
 }
 
 void SearchWindow::schemePositionStarted(int position) {
-    schemeLabel(position)->setStyleSheet(kRed);
+    schemeLabel(position)->setStyleSheet(kRunningLabelStyle);
     acceptedHere_ = schemeState_.position == position ? schemeState_.acceptedHere : 0;
     if (schemeMode() == SchemeMode::Hold) {
         positionOption(position)->setChecked(true);
@@ -183,7 +175,7 @@ void SearchWindow::schemePositionStarted(int position) {
 }
 
 void SearchWindow::schemePositionDone(int position) {
-    schemeLabel(position)->setStyleSheet(kBlue);
+    schemeLabel(position)->setStyleSheet(kDoneLabelStyle);
     testedBefore_ += testedHere_;
     testedHere_ = 0;
     acceptedHere_ = 0;
@@ -253,7 +245,7 @@ void SearchWindow::setRunning(Running running) {
     }
     for (int i = 0; i < kBoundCount; ++i)
         boundField(i)->setEnabled(idle);
-    pause_->setEnabled(running == Running::Search || running == Running::Shuffled);
+    pause_->setEnabled(running == Running::Search || running == Running::Shuffled || running == Running::AllPositions);
     shuffled_->setEnabled(idle && lastSpec_ && lastOutcome_.tested > 0);
     schemePause_->setEnabled(running == Running::Scheme);
     schemeResume_->setEnabled(idle && scheme_ && schemeState_.position <= 5);
@@ -270,47 +262,6 @@ std::optional<int> SearchWindow::countIn(const QLineEdit* field, const char* tit
         return std::nullopt;
     }
     return count;
-}
-
-void SearchWindow::optimiseCurrent() {
-    if (running() || !holdoutFits())
-        return;
-    const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
-    if (!samples || refused(kSamplesTitle, workbench_.optimisationRefusal(holdoutSetting().holdout())))
-        return;
-    optimisedFrom_ = boundsInFields();
-    showTested(0);
-    if (workbench_.startOptimisation(currentSpec(), *samples, events()))
-        setRunning(Running::Optimisation);
-}
-
-void SearchWindow::optimisationFinished(const RunningBests& bests) {
-    if (bests.samples() > 0)
-        showBounds(bests.applyTo(optimisedFrom_));
-    setRunning(Running::Nothing);
-}
-
-void SearchWindow::optimiseAll() {
-    // Every position samples the whole history, without a hold-out.
-    if (running() || refused(kOptimiseTitle, workbench_.optimisationRefusal(0)))
-        return;
-    if (!MessageBox::question(this, QString::fromUtf8(kOptimiseTitle), QString::fromUtf8(kOptimiseAllQuestion)))
-        return;
-    const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
-    if (!samples)
-        return;
-    std::array<SearchBounds, 5> saved{};
-    {
-        WaitCursor wait;
-        // Each position samples with its own stored operand count; only the constant is the window's.
-        const std::optional<int> constant = shape(kDefaultOperandCount).fixedConstant;
-        saved = workbench_.optimiseAllPositions(killMode_, *samples, nextSeed(), constant);
-    }
-    for (int p = 1; p <= 5; ++p)
-        bounds_[static_cast<std::size_t>(p - 1)][killMode_ ? 0 : 1] = saved[static_cast<std::size_t>(p - 1)];
-    showTested(static_cast<std::uint64_t>(*samples));
-    positionOption(5)->setChecked(true);
-    choosePosition(5);
 }
 
 } // namespace kestrel::ui
