@@ -5,6 +5,7 @@
 #include "ui/search/search_window.h"
 #include "ui/widgets/message_box.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,7 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace kestrel::ui::test {
 namespace {
@@ -70,8 +71,9 @@ protected:
     }
     QStringList listed() {
         QStringList texts;
-        for (int row = 0; row < search->resultList()->topLevelItemCount(); ++row)
-            texts << search->resultList()->topLevelItem(row)->text(SearchWindow::FormulaColumn);
+        const SearchResultsModel& model = search->resultModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.index(row, SearchWindow::FormulaColumn).data().toString();
         return texts;
     }
 
@@ -153,6 +155,7 @@ TEST_F(SearchWindowTest, SchemeCountsLoadAndThePlannedTotal) {
 
 TEST_F(SearchWindowTest, SearchStopsAtItsTargetAndAppendsWithTheSenseFound) {
     openSearch();
+    QAbstractItemModelTester tester(&search->resultModel());
     search->positionOption(2)->click();
     search->keepOption()->click();
     openBounds();
@@ -220,7 +223,7 @@ TEST_F(SearchWindowTest, ControlsAreLockedWhileARunRuns) {
     EXPECT_FALSE(search->schemeStartButton()->isEnabled());
     EXPECT_TRUE(search->pauseButton()->isEnabled());
     QDeadlineTimer deadline(10'000);
-    while (search->resultList()->topLevelItemCount() == 0 && !deadline.hasExpired())
+    while (search->resultModel().rowCount() == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GT(search->testedLabel()->text().toLongLong(), 0) << "reports arrive while it runs";
     search->pauseButton()->click();
@@ -248,13 +251,15 @@ TEST_F(SearchWindowTest, AHoldOutIsKeptAndScoresTheFoundFormulasInASecondColumn)
     finishRun();
     ASSERT_EQ(search->pendingResults().size(), 3u);
     EXPECT_FALSE(search->resultList()->isColumnHidden(SearchWindow::HoldoutColumn));
-    EXPECT_EQ(search->resultList()->headerItem()->text(SearchWindow::HoldoutColumn), "验证正确率");
+    EXPECT_EQ(search->resultModel().headerData(SearchWindow::HoldoutColumn, Qt::Horizontal).toString(), "验证正确率");
     for (int row = 0; row < 3; ++row) {
         const SearchResult& result = search->pendingResults()[static_cast<std::size_t>(row)];
         ASSERT_TRUE(result.holdoutRate);
-        const QTreeWidgetItem* item = search->resultList()->topLevelItem(row);
-        EXPECT_EQ(item->text(SearchWindow::RateColumn), QString::number(result.score.rate, 'f', 4));
-        EXPECT_EQ(item->text(SearchWindow::HoldoutColumn), QString::number(*result.holdoutRate, 'f', 4));
+        const SearchResultsModel& model = search->resultModel();
+        EXPECT_EQ(model.index(row, SearchWindow::RateColumn).data().toString(),
+                  QString::number(result.score.rate, 'f', 4));
+        EXPECT_EQ(model.index(row, SearchWindow::HoldoutColumn).data().toString(),
+                  QString::number(*result.holdoutRate, 'f', 4));
     }
 
     // 120 draws leave room to keep back at most 118.

@@ -17,7 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace kestrel::ui {
@@ -179,11 +179,12 @@ QWidget* SearchWindow::makeResults() {
     auto* layout = new QGridLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    results_ = new QTreeWidget(frame);
+    resultModel_ = new SearchResultsModel(this);
+    results_ = new QTreeView(frame);
     results_->setObjectName(QStringLiteral("lstResults"));
     results_->setRootIsDecorated(false);
     results_->setUniformRowHeights(true); // long lists stay fast
-    results_->setHeaderLabels({QStringLiteral("公式"), QStringLiteral("正确率"), QStringLiteral("验证正确率")});
+    results_->setModel(resultModel_);
     results_->header()->setStretchLastSection(false);
     results_->header()->setSectionResizeMode(FormulaColumn, QHeaderView::Stretch);
     results_->setColumnHidden(HoldoutColumn, true); // until a run keeps periods back

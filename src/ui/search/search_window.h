@@ -7,12 +7,14 @@
 // this window shows its progress as it comes.
 
 #include "core/workbench/workbench.h"
+#include "ui/search/search_results_model.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QCheckBox;
@@ -22,7 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QSpinBox;
-class QTreeWidget;
+class QTreeView;
 
 namespace kestrel::ui {
 
@@ -64,8 +66,13 @@ public:
     QLineEdit* sampleField() const { return sampleField_; }
     QScrollBar* sampleScrollBar() const { return samples_; }
     // The accepted formulas: 公式, 正确率 and, once a run keeps periods back, 验证正确率.
-    QTreeWidget* resultList() const { return results_; }
-    enum ResultColumn { FormulaColumn, RateColumn, HoldoutColumn };
+    QTreeView* resultList() const { return results_; }
+    SearchResultsModel& resultModel() const { return *resultModel_; }
+    enum ResultColumn {
+        FormulaColumn = SearchResultsModel::FormulaColumn,
+        RateColumn = SearchResultsModel::RateColumn,
+        HoldoutColumn = SearchResultsModel::HoldoutColumn
+    };
     QCheckBox* holdoutCheck() const { return holdout_; }
     QSpinBox* holdoutField() const { return holdoutPeriods_; }
     QLabel* chanceBarLabel() const { return chanceBar_; }
@@ -180,7 +187,8 @@ private:
     void showCandidate(const TestedCandidate& candidate);
     void showTested(std::uint64_t tested);
     void showAccepted();
-    void addResult(const SearchResult& result);
+    // Lists the formulas of one report, showing the hold-out column once one has a hold-out rate.
+    void listResults(std::span<const SearchResult> results);
     void setRunning(Running running);
     void searchFinished(const SearchOutcome& outcome);
     void schemePositionStarted(int position);
@@ -249,7 +257,8 @@ private:
     QRadioButton* holdMode_ = nullptr;
     QLineEdit* sampleField_ = nullptr;
     QScrollBar* samples_ = nullptr;
-    QTreeWidget* results_ = nullptr;
+    QTreeView* results_ = nullptr;
+    SearchResultsModel* resultModel_ = nullptr;
     QCheckBox* holdout_ = nullptr;
     QSpinBox* holdoutPeriods_ = nullptr;
     QLabel* chanceBar_ = nullptr;

@@ -8,7 +8,7 @@
 #include "ui/widgets/wait_cursor.h"
 
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace kestrel::ui {
 namespace {
@@ -52,26 +52,18 @@ void SearchWindow::writeResults(ResultWrite write) {
     showAccepted();
 }
 
-void SearchWindow::addResult(const SearchResult& result) {
-    const auto rateText = [](float rate) { return QString::number(static_cast<double>(rate), 'f', 4); };
-    auto* item = new QTreeWidgetItem(results_);
-    item->setText(FormulaColumn, toQString(result.chinese));
-    item->setText(RateColumn, rateText(result.score.rate));
-    if (result.holdoutRate) {
-        item->setText(HoldoutColumn, rateText(*result.holdoutRate));
+void SearchWindow::listResults(std::span<const SearchResult> results) {
+    resultModel_->append(results);
+    if (resultModel_->hasHoldout())
         results_->setColumnHidden(HoldoutColumn, false);
-    }
 }
 
 void SearchWindow::exportList() {
-    if (results_->topLevelItemCount() == 0) {
+    const std::vector<std::string> lines = resultModel_->chineseLines();
+    if (lines.empty()) {
         MessageBox::information(this, QString::fromUtf8(kExportTitle), QString::fromUtf8(kNothingToExport));
         return;
     }
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(results_->topLevelItemCount()));
-    for (int row = 0; row < results_->topLevelItemCount(); ++row)
-        lines.push_back(results_->topLevelItem(row)->text(FormulaColumn).toStdString());
     std::filesystem::path file;
     try {
         WaitCursor wait;

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <charconv>
 
@@ -189,13 +189,13 @@ void SearchWindow::schemeStopped(const SchemeState& state) {
 }
 
 void SearchWindow::showProgress(const SearchProgress& progress) {
-    for (const SearchResult& result : progress.accepted) {
-        if (static_cast<int>(pending_.size()) >= kMaxSearchResults)
-            break;
-        pending_.push_back(result);
-        addResult(result);
-        ++acceptedHere_;
-    }
+    // Past the most one search keeps, results are not listed.
+    const std::size_t room =
+        static_cast<std::size_t>(kMaxSearchResults) - std::min(pending_.size(), std::size_t{kMaxSearchResults});
+    const std::span<const SearchResult> kept(progress.accepted.data(), std::min(room, progress.accepted.size()));
+    pending_.insert(pending_.end(), kept.begin(), kept.end());
+    acceptedHere_ += static_cast<int>(kept.size());
+    listResults(kept);
     if (!progress.accepted.empty())
         results_->scrollToBottom();
     if (running_ == Running::Scheme) {
