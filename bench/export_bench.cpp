@@ -30,7 +30,7 @@ void HistoryGridExport(benchmark::State& state) {
     Workbench& workbench = book.workbench;
     std::uintmax_t bytes = 0;
     for (auto _ : state)
-        bytes = std::filesystem::file_size(workbench.exportHistoryGrid(FormulaRange{0, kPage}));
+        bytes = std::filesystem::file_size(workbench.exports().historyGrid(FormulaRange{0, kPage}));
     setCounters(state);
     state.counters["bytes"] = static_cast<double>(bytes);
 }

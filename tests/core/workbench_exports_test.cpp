@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(WorkbenchExportsTest, TheHistoryGridWithoutFormulaColumnsHasThePeriodAndNumberColumnsOnly) {
-    const std::filesystem::path path = workbench.exportHistoryGrid(std::nullopt);
+    const std::filesystem::path path = workbench.exports().historyGrid(std::nullopt);
     EXPECT_EQ(path, dir / kHistoryGridWorkbook);
     const XlsxWorkbook book(path);
     EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"Sheet1"});
@@ -49,7 +49,7 @@ TEST_F(WorkbenchExportsTest, TheHistoryGridWithoutFormulaColumnsHasThePeriodAndN
 }
 
 TEST_F(WorkbenchExportsTest, FormulaColumnsCarryTheChineseHeadersAndTheGridsColours) {
-    const XlsxWorkbook book(workbench.exportHistoryGrid(FormulaRange{}));
+    const XlsxWorkbook book(workbench.exports().historyGrid(FormulaRange{}));
     EXPECT_EQ(book.row(0, 1),
               (Row{"期号", "第一", "第二", "第三", "第四", "第五", "第一码=下期杀第一", "第二码=下期生第一"}));
     // Each row shows the number predicted for its own period: blue where that came true.
@@ -72,7 +72,7 @@ TEST_F(WorkbenchExportsTest, FormulaColumnsCarryTheChineseHeadersAndTheGridsColo
     EXPECT_EQ(book.fill(0, "B3"), "") << "the draw columns stay uncoloured";
 
     // A page: only the formulas it names, after the draw columns.
-    const XlsxWorkbook page(workbench.exportHistoryGrid(FormulaRange{1, 500}));
+    const XlsxWorkbook page(workbench.exports().historyGrid(FormulaRange{1, 500}));
     EXPECT_EQ(page.lastColumn(0), 7);
     EXPECT_EQ(page.value(0, "G1"), "第二码=下期生第一");
     EXPECT_EQ(page.value(0, "G4"), "5");
@@ -80,7 +80,7 @@ TEST_F(WorkbenchExportsTest, FormulaColumnsCarryTheChineseHeadersAndTheGridsColo
 
 TEST_F(WorkbenchExportsTest, TheFormulaListIsWrittenAsShownWithoutItsIdxColumn) {
     workbench.evaluateNow();
-    const std::filesystem::path path = workbench.exportFormulaList(true);
+    const std::filesystem::path path = workbench.exports().formulaList(true);
     EXPECT_EQ(path, dir / kFormulaListWorkbook);
     XlsxWorkbook book(path);
     EXPECT_EQ(book.row(0, 1), (Row{"序号", "公式", "种类", "生杀", "计算值", "正确率（加权算法）", "最大连错",
@@ -95,7 +95,7 @@ TEST_F(WorkbenchExportsTest, TheFormulaListIsWrittenAsShownWithoutItsIdxColumn) 
 
     workbench.list().sortBy(ListStatistic::Rate);
     const std::string firstShown = workbench.list().formulaAtRow(0).code;
-    book = XlsxWorkbook(workbench.exportFormulaList(false));
+    book = XlsxWorkbook(workbench.exports().formulaList(false));
     EXPECT_EQ(book.value(0, "B2"), firstShown) << "rows in the order shown, formulas in the stored form";
 }
 
@@ -107,7 +107,7 @@ TEST_F(WorkbenchExportsTest, ErrorValuesGetASheetPerPositionInRankOrder) {
         for (int n : {4, 9, 1})
             tab.ranked.push_back({n, n * p, 0, 0, false, false});
     }
-    const std::filesystem::path path = workbench.exportErrorValues(values);
+    const std::filesystem::path path = workbench.exports().errorValues(values);
     EXPECT_EQ(path, dir / kErrorValuesWorkbook);
     const XlsxWorkbook book(path);
     EXPECT_EQ(book.sheetNames(), (std::vector<std::string>{"第1", "第2"}));
@@ -122,7 +122,7 @@ TEST_F(WorkbenchExportsTest, TheDetailedResultListHasItsHeaderThenOneRowPerCount
     request.upto = 1;
     const Prediction prediction = *workbench.predict(request);
     ASSERT_EQ(prediction.counted.size(), 2u);
-    const XlsxWorkbook book(workbench.exportDetailList(prediction.counted));
+    const XlsxWorkbook book(workbench.exports().detailList(prediction.counted));
     EXPECT_EQ(book.row(0, 1), (Row{"序号", "公式", "类型", "生杀", "结果"}));
     EXPECT_EQ(book.row(0, 2), (Row{"1", "第一码=下期杀第一", "第一", "杀", "5"}));
     EXPECT_EQ(book.row(0, 3), (Row{"2", "第二码=下期生第一", "第一", "生", "7"}));
@@ -133,7 +133,7 @@ TEST_F(WorkbenchExportsTest, AnyOtherWindowsSheetGoesUnderItsWorkbookName) {
     steps.header = {"期号", "当期号码", "计算式", "计算值(算下期)"};
     steps.rows = {
         {SheetCell::number(2007002), SheetCell::text("03 05 07 09 11"), SheetCell::text("3"), SheetCell::number(3)}};
-    const std::filesystem::path path = workbench.exportSheet(kStepsWorkbook, steps);
+    const std::filesystem::path path = workbench.exports().sheet(kStepsWorkbook, steps);
     EXPECT_EQ(path, dir / "LSJS.xlsx");
     EXPECT_EQ(XlsxWorkbook(path).row(0, 2), (Row{"2007002", "03 05 07 09 11", "3", "3"}));
 }

@@ -198,7 +198,7 @@ TEST_F(WorkbenchSearchResults, TheListExportHasItsSeparatorsAndReadsBackAsItsFor
     std::vector<std::string> lines;
     for (int i = 1; i <= 120; ++i)
         lines.push_back(i % 2 ? "[第二生]第一码+" + std::to_string(i) : "第三码*" + std::to_string(i) + "=下期杀第三");
-    const std::filesystem::path file = workbench.exportSearchList(lines);
+    const std::filesystem::path file = workbench.exports().searchList(lines);
     EXPECT_EQ(file, dir / "2016031期11选5公式.txt");
 
     const std::string text = readFileBytes(file);

@@ -46,7 +46,7 @@ void exportHistoryCommand(Context& context) {
         formulas =
             FormulaRange{static_cast<std::size_t>(first - 1), count == 0 ? SIZE_MAX : static_cast<std::size_t>(count)};
     }
-    printPath(context, workbench.exportHistoryGrid(formulas));
+    printPath(context, workbench.exports().historyGrid(formulas));
 }
 
 void exportFormulasCommand(Context& context) {
@@ -57,19 +57,19 @@ void exportFormulasCommand(Context& context) {
     workbench.setPosition(position);
     // The window lists a table with its results: 计算值 and the statistics of this evaluation.
     workbench.evaluateNow();
-    printPath(context, workbench.exportFormulaList(!code));
+    printPath(context, workbench.exports().formulaList(!code));
 }
 
 void exportErrorsCommand(Context& context) {
     const Prediction prediction = predictFromOptions(context);
-    printPath(context, context.workbench().exportErrorValues(analyseErrorValues(prediction)));
+    printPath(context, context.workbench().exports().errorValues(analyseErrorValues(prediction)));
 }
 
 void exportDetailCommand(Context& context) {
     const Prediction prediction = predictFromOptions(context);
     if (!prediction.detailsShown)
         throw CommandError("详细结果列表只属于计算选中公式（--method selected）");
-    printPath(context, context.workbench().exportDetailList(prediction.counted));
+    printPath(context, context.workbench().exports().detailList(prediction.counted));
 }
 
 void exportStepsCommand(Context& context) {
@@ -77,7 +77,7 @@ void exportStepsCommand(Context& context) {
     context.args.finish(0, 0);
     Workbench& workbench = context.workbench();
     const StoredFormulaSteps found = formulaStepsOrRefuse(workbench, position, idx);
-    printPath(context, workbench.exportSheet(kStepsWorkbook, stepsSheet(found.formula.chinese, found.steps.periods)));
+    printPath(context, workbench.exports().sheet(kStepsWorkbook, stepsSheet(found.formula.chinese, found.steps.periods)));
 }
 
 void exportHistoryListCommand(Context& context) {
@@ -86,7 +86,7 @@ void exportHistoryListCommand(Context& context) {
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
     const HistoryList list(*workbench.pastPeriodsNow(), position);
-    printPath(context, workbench.exportSheet(kHistoryListWorkbook, historyListSheet(list)));
+    printPath(context, workbench.exports().sheet(kHistoryListWorkbook, historyListSheet(list)));
 }
 
 } // namespace kestrel::cli

@@ -72,7 +72,7 @@ void formulaExportCommand(Context& context) {
     const int position = positionOption(context.args, false);
     context.args.finish(0, 0);
     const std::optional<int> category = position != 0 ? std::optional<int>(position) : std::nullopt;
-    context.out << context.workbench().exportCategories(category).string() << '\n';
+    context.out << context.workbench().exports().categories(category).string() << '\n';
 }
 
 void formulaDeleteCommand(Context& context) {

@@ -20,7 +20,7 @@ void historyExportCommand(Context& context) {
     Workbench& workbench = context.workbench();
     const auto& history = workbench.history();
     if (toFile) {
-        context.out << workbench.exportHistoryText().string() << '\n';
+        context.out << workbench.exports().historyText().string() << '\n';
     } else if (format == "text") {
         context.out << historyText(history);
     } else {

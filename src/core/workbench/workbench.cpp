@@ -3,7 +3,6 @@
 
 #include "core/workbench/workbench.h"
 
-#include "core/export/history_text.h"
 #include "core/history/draw_import.h"
 #include "core/history/history_maintenance.h"
 #include "core/history/manual_entry.h"
@@ -139,10 +138,6 @@ DeletionOutcome Workbench::compactAfter(int deleted) {
                                     e.what();
     }
     return outcome;
-}
-
-std::filesystem::path Workbench::exportHistoryText() {
-    return writeHistoryTextFile(openStore().dataDir(), history());
 }
 
 } // namespace kestrel

@@ -31,6 +31,7 @@
 #include "core/store/settings.h"
 #include "core/store/store.h"
 #include "core/workbench/changes.h"
+#include "core/workbench/export_service.h"
 
 #include <array>
 #include <cstddef>
@@ -71,13 +72,6 @@ struct StoredFormulaSteps {
 struct DemoSummary {
     std::vector<DrawRecord> draws;
     int formulas = 0;
-};
-
-// Formulas of the current list by place: the first (0-based, list order) and how many; a range
-// reaching past the list is cut to it.
-struct FormulaRange {
-    std::size_t first = 0;
-    std::size_t count = SIZE_MAX;
 };
 
 // Told before and after every rebuild of the current list, so that views never read it half-way.
@@ -185,6 +179,11 @@ public:
     SettingsService& settings() { return settings_; }
     const Settings& currentSettings() const { return settings_.current(); }
     WorkerPool& pool() { return *pool_; }
+    // The open store, or a StoreError saying that none is open.
+    Store& openStore();
+
+    // The feature services, each working on this session.
+    ExportService& exports() { return exports_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
     void addObserver(WorkbenchObserver& observer);
@@ -212,8 +211,6 @@ public:
     DeletionOutcome deleteLastDraws(int count);
     // Every draw after keepThrough, then the compaction and the list rebuilt.
     DeletionOutcome deleteDrawsAfter(std::int64_t keepThrough);
-    // The history text file in the data directory; returns its path.
-    std::filesystem::path exportHistoryText();
 
     // ---- Formula book ----
     // Changes whenever the set of formulas in any table changes (scores written back by an
@@ -241,9 +238,6 @@ public:
     DeletionOutcome deleteFormula(int position, int idx);
     // Empties all five tables and compacts.
     DeletionOutcome clearAllFormulas();
-    // The Chinese export: every category computed afresh (no position) or the stored results of
-    // one. Returns the file's path.
-    std::filesystem::path exportCategories(std::optional<int> position);
     // Fills an empty data directory with random draws and the sample formulas; refuses (throws
     // std::runtime_error) when a draw or a formula is stored already.
     DemoSummary createDemo(int periods, unsigned seed, const DrawDate& lastDay);
@@ -324,9 +318,6 @@ public:
     // Replace compacts when it deleted any formula; a failed compaction comes back in the
     // outcome (deleted: the formulas Replace removed).
     DeletionOutcome writeSearchResults(std::span<const SearchResult> results, ResultWrite write, ResultPath path);
-    // "公式中文导出" of the search window's list: data directory + next period + "期11选5公式.txt"
-    // with its separator lines; returns the path. Throws std::runtime_error when not written.
-    std::filesystem::path exportSearchList(std::span<const std::string> chineseLines);
 
     // ---- Online updates ----
     // One runs at a time (history or formulas): each start is refused while either runs.
@@ -365,23 +356,6 @@ public:
     // The calculation steps of the formula idx of the table of position over the history as it
     // is now; nothing when the table has no such formula.
     std::optional<StoredFormulaSteps> formulaSteps(int position, int idx);
-
-    // ---- Spreadsheet exports ----
-    // Each writes its workbook into the data directory in place of an older one and returns its
-    // path. Throws std::runtime_error with the message to show ("无法写入文件 " + the path + "：" +
-    // why); an older file is then left whole.
-    // lishi.xlsx, the history grid: the period and number columns and, given formulas, their
-    // per-period columns (in the display mode of the settings, as the grid shows them) headed by
-    // their Chinese texts.
-    std::filesystem::path exportHistoryGrid(const std::optional<FormulaRange>& formulas);
-    // code.xlsx, the formula list as shown, its formulas in the Chinese or the stored form.
-    std::filesystem::path exportFormulaList(bool chineseForm);
-    // ErrarrLei.xlsx, the error values of a calculation, a sheet per position.
-    std::filesystem::path exportErrorValues(const ErrorValues& values);
-    // code.xlsx, the detailed result list of a calculation.
-    std::filesystem::path exportDetailList(std::span<const CountedFormula> counted);
-    // A sheet of another window under its workbook name (export_workbooks.h).
-    std::filesystem::path exportSheet(std::string_view fileName, const Sheet& sheet);
 
     // The same evaluation on the pool; events arrive through poster. Starting another, or any
     // change made through the workbench, drops the results of the one running. With
@@ -431,7 +405,6 @@ private:
     // The compiled forms of formulas about to be listed: those of the formulas listed now (and of
     // one just typed) are taken over, the others compiled.
     std::shared_ptr<const CompiledFormulas> compileReusing(const std::vector<FormulaRecord>& formulas) const;
-    Store& openStore();
     // Runs job on the pool over the snapshot of now, unless a search job runs already. The job
     // posts its events through the poster it is given; what it returns runs on the owning thread
     // after them, as its end.
@@ -502,6 +475,8 @@ private:
     std::uint64_t batchHistoryVersion_ = 0; // at the start of the outermost batch
     std::uint64_t batchBookVersion_ = 0;
     const Store* batchStore_ = nullptr;
+
+    ExportService exports_{*this};
 };
 
 } // namespace kestrel

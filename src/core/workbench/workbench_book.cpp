@@ -1,7 +1,6 @@
 // The formula book's operations of the workbench: position and sense, entry and import,
 // removals with their compaction, exports and the demonstration book.
 
-#include "core/export/category_export.h"
 #include "core/formula/formula_book.h"
 #include "core/formula/formula_table.h"
 #include "core/formula/sample_formulas.h"
@@ -136,11 +135,6 @@ DeletionOutcome Workbench::clearAllFormulas() {
         true);
     reloadList();
     return outcome;
-}
-
-std::filesystem::path Workbench::exportCategories(std::optional<int> position) {
-    Store& store = openStore();
-    return writeCategoryExport(store, snapshot(), settings_.current(), position, pool_.get());
 }
 
 DemoSummary Workbench::createDemo(int periods, unsigned seed, const DrawDate& lastDay) {

@@ -1,7 +1,6 @@
 // The search's results into the formula book (appended, or in place of the tables they name)
 // and the Chinese export of the search window's list.
 
-#include "core/export/formula_export.h"
 #include "core/formula/formula_book.h"
 #include "core/formula/formula_table.h"
 #include "core/game/attributes.h"
@@ -99,11 +98,6 @@ DeletionOutcome Workbench::writeSearchResults(std::span<const SearchResult> resu
     else
         reloadList(flagsAfterAppend(list_, loadFormulas(store.db(), position_)));
     return outcome;
-}
-
-std::filesystem::path Workbench::exportSearchList(std::span<const std::string> chineseLines) {
-    Store& store = openStore();
-    return writeSearchExport(store.dataDir(), exportPeriod(store.history()), chineseLines);
 }
 
 } // namespace kestrel

@@ -66,11 +66,11 @@ void CalculationCommands::run(const PredictionRequest& request) {
 }
 
 void CalculationCommands::exportErrorValues() {
-    exportWith(errorValues_, [this] { return workbench_.exportErrorValues(errorValues_->values()); });
+    exportWith(errorValues_, [this] { return workbench_.exports().errorValues(errorValues_->values()); });
 }
 
 void CalculationCommands::exportDetails(DetailListWindow* list) {
-    exportWith(list, [this, list] { return workbench_.exportDetailList(list->counted()); });
+    exportWith(list, [this, list] { return workbench_.exports().detailList(list->counted()); });
 }
 
 void CalculationCommands::exportWith(QWidget* parent, const std::function<std::filesystem::path()>& write) {

@@ -119,7 +119,7 @@ void FormulaCommands::exportCategories(std::optional<int> position) {
     {
         WaitCursor wait;
         try {
-            file = workbench_.exportCategories(position);
+            file = workbench_.exports().categories(position);
         } catch (const std::exception& e) {
             failure = toQString(e.what());
         }

@@ -101,7 +101,7 @@ void FormulaListCommands::showSteps() {
 
 void FormulaListCommands::exportSteps(FormulaStepsWindow* steps) {
     if (const std::optional<QString> where =
-            exportWorkbook(steps, opener_, [&] { return workbench_.exportSheet(kStepsWorkbook, steps->sheet()); }))
+            exportWorkbook(steps, opener_, [&] { return workbench_.exports().sheet(kStepsWorkbook, steps->sheet()); }))
         emit statusMessage(*where);
 }
 

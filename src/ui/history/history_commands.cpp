@@ -149,7 +149,7 @@ void HistoryCommands::exportText() {
         return;
     std::filesystem::path path;
     try {
-        path = workbench_.exportHistoryText();
+        path = workbench_.exports().historyText();
     } catch (const std::exception& e) {
         MessageBox::warning(window_, QString::fromUtf8(kExportErrorTitle), toQString(e.what()));
         return;

@@ -34,13 +34,13 @@ void ExportCommands::exportHistoryGrid() {
     const std::optional<FormulaRange> formulas = shown_();
     if (formulas && !MessageBox::question(window_, QString::fromUtf8(kWaitTitle), QString::fromUtf8(kWaitQuestion)))
         return;
-    finish([&] { return workbench_.exportHistoryGrid(formulas); });
+    finish([&] { return workbench_.exports().historyGrid(formulas); });
 }
 
 void ExportCommands::exportFormulaList() {
     if (!workbench_.isOpen())
         return;
-    finish([this] { return workbench_.exportFormulaList(list_.showChinese()); });
+    finish([this] { return workbench_.exports().formulaList(list_.showChinese()); });
 }
 
 void ExportCommands::finish(const std::function<std::filesystem::path()>& write) {

@@ -78,7 +78,7 @@ void PastListCommands::exportList(const char* fileName) {
     if (!list_ || !workbench_.isOpen())
         return;
     if (const std::optional<QString> where =
-            exportWorkbook(list_, opener_, [&] { return workbench_.exportSheet(fileName, list_->sheet()); }))
+            exportWorkbook(list_, opener_, [&] { return workbench_.exports().sheet(fileName, list_->sheet()); }))
         emit statusMessage(*where);
 }
 

@@ -67,7 +67,7 @@ void SearchWindow::exportList() {
     std::filesystem::path file;
     try {
         WaitCursor wait;
-        file = workbench_.exportSearchList(lines);
+        file = workbench_.exports().searchList(lines);
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(kExportTitle), toQString(e.what()));
         return;
