@@ -72,9 +72,9 @@ protected:
     FormulaUpdateOutcome update(const std::string& body, int status = 200) {
         server.answer(kFileTarget, Response{status, body, "text/plain"});
         std::optional<FormulaUpdateOutcome> ended;
-        EXPECT_TRUE(workbench.startFormulaUpdate(fetcher, [&](const FormulaUpdateOutcome& o) { ended = o; }));
+        EXPECT_TRUE(workbench.online().startFormulaUpdate(fetcher, [&](const FormulaUpdateOutcome& o) { ended = o; }));
         EXPECT_TRUE(ended.has_value());
-        EXPECT_FALSE(workbench.updatingFormulas());
+        EXPECT_FALSE(workbench.online().updatingFormulas());
         return ended.value_or(FormulaUpdateOutcome{});
     }
 
@@ -244,7 +244,7 @@ TEST_F(FormulaDownload, WithoutAnAddressNothingIsFetched) {
     workbench.settings().answerFormulaUrl("");
     const auto before = book();
     std::optional<FormulaUpdateOutcome> ended;
-    EXPECT_TRUE(workbench.startFormulaUpdate(fetcher, [&](const FormulaUpdateOutcome& o) { ended = o; }));
+    EXPECT_TRUE(workbench.online().startFormulaUpdate(fetcher, [&](const FormulaUpdateOutcome& o) { ended = o; }));
     ASSERT_TRUE(ended);
     EXPECT_FALSE(ended->replaced);
     EXPECT_EQ(ended->message, kFormulaUrlMissingMessage);
@@ -264,15 +264,15 @@ public:
 TEST_F(FormulaDownload, AReplyForAStoreThatWasClosedIsIgnored) {
     HeldFetcher held;
     int finished = 0;
-    ASSERT_TRUE(workbench.startFormulaUpdate(held, [&](const FormulaUpdateOutcome&) { ++finished; }));
-    EXPECT_TRUE(workbench.updatingFormulas());
-    EXPECT_FALSE(workbench.startFormulaUpdate(held, [&](const FormulaUpdateOutcome&) { ++finished; }))
+    ASSERT_TRUE(workbench.online().startFormulaUpdate(held, [&](const FormulaUpdateOutcome&) { ++finished; }));
+    EXPECT_TRUE(workbench.online().updatingFormulas());
+    EXPECT_FALSE(workbench.online().startFormulaUpdate(held, [&](const FormulaUpdateOutcome&) { ++finished; }))
         << "one update at a time";
 
     test::TempDir other;
     workbench.open(other.path());
     EXPECT_EQ(held.cancelled, 1);
-    EXPECT_FALSE(workbench.updatingFormulas());
+    EXPECT_FALSE(workbench.online().updatingFormulas());
     held.held(FetchReply{true, padded("第一码=下期杀第一", 2000), {}});
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(rows(1).empty()) << "the new store's book is untouched";

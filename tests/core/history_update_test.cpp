@@ -98,9 +98,9 @@ struct HistoryUpdateTest : ::testing::Test {
         HistoryUpdateEvents events;
         events.finished = [&](const HistoryUpdateOutcome& o) { outcome = o; };
         HistoryUpdateRequest request{base ? base : server.address() + kPath, years, kNow};
-        EXPECT_TRUE(workbench.startHistoryUpdate(fetcher, request, std::move(events)));
+        EXPECT_TRUE(workbench.online().startHistoryUpdate(fetcher, request, std::move(events)));
         EXPECT_TRUE(outcome.has_value());
-        EXPECT_FALSE(workbench.updatingHistory());
+        EXPECT_FALSE(workbench.online().updatingHistory());
         return outcome.value_or(HistoryUpdateOutcome{});
     }
 
@@ -411,7 +411,7 @@ TEST_F(HistoryUpdateTest, APeriodAnotherProgramStoredEndsTheUpdateTruthfully) {
     std::optional<HistoryUpdateOutcome> outcome;
     HistoryUpdateEvents events;
     events.finished = [&](const HistoryUpdateOutcome& o) { outcome = o; };
-    ASSERT_TRUE(workbench.startHistoryUpdate(second, {server.address() + kPath, 3, kNow}, std::move(events)));
+    ASSERT_TRUE(workbench.online().startHistoryUpdate(second, {server.address() + kPath, 3, kNow}, std::move(events)));
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->complete);
     EXPECT_TRUE(outcome->historyChanged());
@@ -460,11 +460,11 @@ TEST_F(HistoryUpdateTest, StoredDrawsListTheFormulasAgainAndReopeningStopsAnUpda
     bool finished = false;
     HistoryUpdateEvents events;
     events.finished = [&](const HistoryUpdateOutcome&) { finished = true; };
-    ASSERT_TRUE(workbench.startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, std::move(events)));
-    EXPECT_TRUE(workbench.updatingHistory());
-    EXPECT_FALSE(workbench.startHistoryUpdate(fetcher, {server.address() + kPath, 3, kNow}, {}));
+    ASSERT_TRUE(workbench.online().startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, std::move(events)));
+    EXPECT_TRUE(workbench.online().updatingHistory());
+    EXPECT_FALSE(workbench.online().startHistoryUpdate(fetcher, {server.address() + kPath, 3, kNow}, {}));
     workbench.open(dir.path());
-    EXPECT_FALSE(workbench.updatingHistory());
+    EXPECT_FALSE(workbench.online().updatingHistory());
     EXPECT_FALSE(finished);
 }
 
@@ -473,13 +473,13 @@ TEST_F(HistoryUpdateTest, OneOnlineUpdateRunsAtATimeSinceTheyShareTheFetcher) {
         void fetch(const std::string&, const FetchLimits&, Done) override {}
         void cancel() override {}
     } silent;
-    ASSERT_TRUE(workbench.startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));
-    EXPECT_FALSE(workbench.startFormulaUpdate(
+    ASSERT_TRUE(workbench.online().startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));
+    EXPECT_FALSE(workbench.online().startFormulaUpdate(
         silent, [](const FormulaUpdateOutcome&) {}, server.address() + "/f"));
     workbench.open(dir.path());
-    ASSERT_TRUE(workbench.startFormulaUpdate(
+    ASSERT_TRUE(workbench.online().startFormulaUpdate(
         silent, [](const FormulaUpdateOutcome&) {}, server.address() + "/f"));
-    EXPECT_FALSE(workbench.startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));
+    EXPECT_FALSE(workbench.online().startHistoryUpdate(silent, {server.address() + kPath, 3, kNow}, {}));
     EXPECT_TRUE(workbench.updatingOnline());
     workbench.open(dir.path()); // stops it while the fetcher still lives
 }

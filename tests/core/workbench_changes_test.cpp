@@ -81,7 +81,7 @@ TEST_F(WorkbenchChanges, EachOperationIsToldOnceWithWhatItTouched) {
 // book, whoever asks, and says why; the update's start and end are told as the busy state.
 TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
     Silent silent;
-    ASSERT_TRUE(workbench.startHistoryUpdate(silent, {"http://127.0.0.1:9/", 3, 2026}, {}));
+    ASSERT_TRUE(workbench.online().startHistoryUpdate(silent, {"http://127.0.0.1:9/", 3, 2026}, {}));
     ASSERT_EQ(recorder.told.size(), 1u);
     EXPECT_TRUE(recorder.told[0].has(Change::Busy));
     EXPECT_TRUE(workbench.updatingOnline());

@@ -42,7 +42,7 @@ protected:
         click("cmdGsgx");
         if (busy)
             busy();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->workbench().updatingFormulas(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->workbench().online().updatingFormulas(); }, 10000));
         settle();
     }
 
@@ -73,7 +73,7 @@ TEST_F(FormulaUpdateTest, CancellingTheQuestionChangesNothing) {
     EXPECT_EQ(MessageBox::shown()[0].title, "读入历史");
     EXPECT_TRUE(MessageBox::shown()[0].text.startsWith("确实要在线更新公式吗？"));
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_FALSE(window->workbench().updatingFormulas());
+    EXPECT_FALSE(window->workbench().online().updatingFormulas());
     EXPECT_EQ(storedForms(1), (std::vector<std::string>{"L1A+L2A", "L3B", "L5A"}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(FormulaUpdateTest, AGoodDownloadReplacesTheBookAndRefreshes) {
     start();
     find<QLineEdit>("Text2")->setText(QStringLiteral("第一码"));
     runUpdate([this] {
-        EXPECT_TRUE(window->workbench().updatingFormulas());
+        EXPECT_TRUE(window->workbench().online().updatingFormulas());
         EXPECT_EQ(bookCommandsEnabled(), std::vector<bool>(8, false)) << "the book waits for the download";
     });
     EXPECT_EQ(bookCommandsEnabled(), std::vector<bool>(8, true));

@@ -40,7 +40,7 @@ protected:
         return start();
     }
     void waitForTheUpdate(MainWindow& w) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.workbench().updatingHistory(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.workbench().online().updatingHistory(); }, 10000));
         settle();
     }
     QPushButton* updateButton() { return find<QPushButton>("Command21"); }
@@ -55,7 +55,7 @@ TEST_F(OnlineHistoryTest, TheQuestionCancelledAsksForNothing) {
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_EQ(MessageBox::shown()[0].kind, MessageBox::Kind::Question);
     EXPECT_EQ(MessageBox::shown()[0].title, "在线更新");
-    EXPECT_FALSE(w.workbench().updatingHistory());
+    EXPECT_FALSE(w.workbench().online().updatingHistory());
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -69,7 +69,7 @@ TEST_F(OnlineHistoryTest, TheWindowStaysUsableWhileChangesWaitThenRefreshesOnce)
     MessageBox::setNextAnswer(MessageBox::Answer{true, {}});
     updateButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 4; }, 10000));
-    EXPECT_TRUE(w.workbench().updatingHistory());
+    EXPECT_TRUE(w.workbench().online().updatingHistory());
     for (const char* name : {"Command21", "Command3", "txtIpt1", "Command1", "cmdGsgx"})
         EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
     EXPECT_FALSE(find<QAction>("mnuDlzd")->isEnabled());

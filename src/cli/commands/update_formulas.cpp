@@ -14,7 +14,7 @@ void updateFormulasCommand(Context& context) {
     Workbench& workbench = context.workbench();
     Network network;
     std::optional<FormulaUpdateOutcome> outcome;
-    if (!workbench.startFormulaUpdate(
+    if (!workbench.online().startFormulaUpdate(
             network.fetcher(), [&outcome](const FormulaUpdateOutcome& ended) { outcome = ended; }, url))
         throw CommandError("公式在线更新已在进行");
     network.waitUntil([&outcome] { return outcome.has_value(); });

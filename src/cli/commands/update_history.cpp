@@ -33,7 +33,7 @@ void updateHistoryCommand(Context& context) {
         lastYear = year;
     };
     events.finished = [&](const HistoryUpdateOutcome& o) { outcome = o; };
-    workbench.startHistoryUpdate(network.fetcher(), request, std::move(events));
+    workbench.online().startHistoryUpdate(network.fetcher(), request, std::move(events));
     network.waitUntil([&] { return outcome.has_value(); });
     if (!outcome->complete)
         throw CommandError(outcome->message);

@@ -21,8 +21,7 @@ Workbench::Workbench(SettingsStore& settingsStore, int threads)
 
 Workbench::~Workbench() {
     observers_.clear(); // nothing is told while the workbench goes
-    stopHistoryUpdate();
-    stopFormulaUpdate();
+    online_.stop();
     // Jobs on the pool work on copies of their inputs, but post back through members: stop them
     // and wait for the pool before the members go.
     search_.cancel();
@@ -34,8 +33,7 @@ Workbench::~Workbench() {
 
 void Workbench::open(const std::filesystem::path& dataDir) {
     const ChangeBatch batch(*this);
-    stopHistoryUpdate();
-    stopFormulaUpdate();
+    online_.stop();
     cancelEvaluation();
     past_.cancel();
     computingPast_ = false;

@@ -22,9 +22,6 @@
 #include "core/formula/formula_entry.h"
 #include "core/history/draw_input.h"
 #include "core/history/period_numbers.h"
-#include "core/online/formula_download.h"
-#include "core/online/history_update.h"
-#include "core/online/page_fetcher.h"
 #include "core/search/formula_search.h"
 #include "core/search/search_parameters.h"
 #include "core/search/selection_bar.h"
@@ -32,6 +29,7 @@
 #include "core/store/store.h"
 #include "core/workbench/changes.h"
 #include "core/workbench/export_service.h"
+#include "core/workbench/online_service.h"
 
 #include <array>
 #include <cstddef>
@@ -118,20 +116,6 @@ struct PastPeriodEvents {
     std::function<void(const PastOutcome&)> finished;
 };
 
-// An online history update: the base address of the results pages and the years to keep (the
-// settings' when not given), and the current year.
-struct HistoryUpdateRequest {
-    std::optional<std::string> baseUrl;
-    std::optional<int> years;
-    int currentYear = 0;
-};
-
-// The callbacks of an online history update; each runs on the owning thread.
-struct HistoryUpdateEvents {
-    std::function<void(int year)> pageRequested;
-    std::function<void(const HistoryUpdateOutcome&)> finished;
-};
-
 // How a backtest in the background ended: its results, or why there are none (refused, broke
 // off, or stale: the history or the formula book changed while it ran).
 struct BacktestOutcome {
@@ -184,6 +168,7 @@ public:
 
     // The feature services, each working on this session.
     ExportService& exports() { return exports_; }
+    OnlineService& online() { return online_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
     void addObserver(WorkbenchObserver& observer);
@@ -319,24 +304,9 @@ public:
     // outcome (deleted: the formulas Replace removed).
     DeletionOutcome writeSearchResults(std::span<const SearchResult> results, ResultWrite write, ResultPath path);
 
-    // ---- Online updates ----
-    // One runs at a time (history or formulas): each start is refused while either runs.
-    // Reads the results pages through fetcher, one at a time, and stores the draws missing from
-    // the history (see HistoryUpdate); the events come on the thread the fetcher answers on. After
-    // draws were stored the list is read again, so that the main refresh can follow. An update
-    // without a base address ends at once with kNoHistoryUrlMessage. False (nothing started)
-    // without a store or while an update runs; opening a store stops it.
-    bool startHistoryUpdate(PageFetcher& fetcher, const HistoryUpdateRequest& request, HistoryUpdateEvents events);
-    bool updatingHistory() const { return historyUpdate_ != nullptr; }
-    // "公式在线更新": fetches the formula file (url, else the settings' FormulaUrl) and makes it the
-    // book (storeDownloadedFormulas, starting with the kill flag); on success the list is read
-    // again, every formula selected. finished runs once on the owning thread, at once when no
-    // address is set. False, and nothing happens, without a store or while an update runs.
-    // Opening a store drops a running one; its finished is then never called.
-    bool startFormulaUpdate(PageFetcher& fetcher, std::function<void(const FormulaUpdateOutcome&)> finished,
-                            const std::optional<std::string>& url = std::nullopt);
-    bool updatingFormulas() const { return formulaFetcher_ != nullptr; }
-    bool updatingOnline() const { return updatingHistory() || updatingFormulas(); }
+    // ---- Busy ----
+    // An online update runs (see OnlineService): changes of the history and the book are refused.
+    bool updatingOnline() const { return online_.updating(); }
 
     // ---- Current list and its evaluation ----
     FormulaList& list() { return list_; }
@@ -370,6 +340,9 @@ public:
     void setPoster(Poster poster) { poster_ = std::move(poster); }
 
 private:
+    // The services work on the session's state.
+    friend class OnlineService;
+
     // Gathers what one operation changes and tells the observers once, when the outermost batch
     // of the operation ends; a change marked outside any batch is told at once. The history and
     // the book are found changed by their versions, the rest is marked where it happens.
@@ -428,12 +401,6 @@ private:
     SearchBounds saveOptimised(const SearchSpec& spec, const RunningBests& bests);
     // Keeps results as the latest and stores their latest period's tallies in Errarr.
     void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
-    // Asks for the update's next page, or ends it when it is over.
-    void fetchNextHistoryPage();
-    // Stops the running update; its finished event does not come.
-    void stopHistoryUpdate();
-    // Stops the running formula update: its reply, should one still come, is ignored.
-    void stopFormulaUpdate();
 
     SettingsStore& settingsStore_;
     SettingsService settings_;
@@ -447,13 +414,7 @@ private:
     JobSlot backtest_;
     bool backtesting_ = false;
     std::shared_ptr<const PastPeriods> pastPeriods_;
-    std::unique_ptr<HistoryUpdate> historyUpdate_;
-    PageFetcher* historyFetcher_ = nullptr;
-    HistoryUpdateEvents historyEvents_;
-    std::uint64_t historyUpdateRun_ = 0;    // replies of an earlier run are dropped
-    PageFetcher* formulaFetcher_ = nullptr; // while a formula update waits for its file
-    std::uint64_t formulaUpdateRun_ = 0;    // replies of an earlier run are dropped
-    bool listEvaluated_ = false;            // the list holds the results of its latest evaluation
+    bool listEvaluated_ = false; // the list holds the results of its latest evaluation
     Poster poster_;
 
     std::optional<Store> store_;
@@ -477,6 +438,7 @@ private:
     const Store* batchStore_ = nullptr;
 
     ExportService exports_{*this};
+    OnlineService online_{*this};
 };
 
 } // namespace kestrel

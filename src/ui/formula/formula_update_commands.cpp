@@ -40,7 +40,7 @@ void FormulaUpdateCommands::start() {
     if (!MessageBox::question(window_, QString::fromUtf8(kQuestionTitle), QString::fromUtf8(kQuestion)))
         return;
     busy_ = std::make_unique<WaitCursor>();
-    if (!workbench_.startFormulaUpdate(fetcher_, [this](const FormulaUpdateOutcome& outcome) { ended(outcome); }))
+    if (!workbench_.online().startFormulaUpdate(fetcher_, [this](const FormulaUpdateOutcome& outcome) { ended(outcome); }))
         busy_.reset();
 }
 

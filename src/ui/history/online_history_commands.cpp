@@ -35,7 +35,7 @@ void OnlineHistoryCommands::update() {
     events.finished = [this](const HistoryUpdateOutcome& outcome) { finished(outcome); };
     HistoryUpdateRequest request;
     request.currentYear = QDate::currentDate().year();
-    workbench_.startHistoryUpdate(fetcher_, request, std::move(events));
+    workbench_.online().startHistoryUpdate(fetcher_, request, std::move(events));
 }
 
 void OnlineHistoryCommands::finished(const HistoryUpdateOutcome& outcome) {
