@@ -25,7 +25,7 @@ void Backtest(benchmark::State& state) {
     request.prediction.method = walk ? PredictionMethod::BestWalk : PredictionMethod::Selected;
 
     for (auto _ : state) {
-        const Parsed<kestrel::Backtest> run = book.workbench.backtestNow(request);
+        const Parsed<kestrel::Backtest> run = book.workbench.calculation().backtestNow(request);
         if (!run)
             throw std::logic_error(run.error);
         benchmark::DoNotOptimize(run.value->rows.data());

@@ -43,7 +43,7 @@ BENCHMARK(PastPeriodsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 void PastPeriodsWorkbench(benchmark::State& state) {
     Workbench& workbench = book().workbench;
     for (auto _ : state)
-        benchmark::DoNotOptimize(workbench.pastPeriodsNow().get());
+        benchmark::DoNotOptimize(workbench.calculation().pastPeriodsNow().get());
     state.SetItemsProcessed(state.iterations() * kDraws * kFormulas);
 }
 BENCHMARK(PastPeriodsWorkbench)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -23,7 +23,7 @@ void Predict(benchmark::State& state) {
     request.method = walk ? PredictionMethod::BestWalk : PredictionMethod::Selected;
 
     for (auto _ : state) {
-        const Parsed<Prediction> prediction = workbench.predict(request);
+        const Parsed<Prediction> prediction = workbench.calculation().predict(request);
         if (!prediction)
             throw std::logic_error(prediction.error);
         benchmark::DoNotOptimize(prediction.value->tallies.data());

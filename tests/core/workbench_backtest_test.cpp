@@ -41,7 +41,7 @@ protected:
             run.total = total;
         };
         events.finished = [&run](const BacktestOutcome& o) { run.outcome = o; };
-        return workbench.startBacktest(request, events);
+        return workbench.calculation().startBacktest(request, events);
     }
 
     test::TempDir dir;
@@ -52,12 +52,12 @@ protected:
 };
 
 TEST_F(WorkbenchBacktest, TheBackgroundRunGivesWhatTheDirectOneGivesWithProgress) {
-    const Parsed<Backtest> now = workbench.backtestNow(request);
+    const Parsed<Backtest> now = workbench.calculation().backtestNow(request);
     ASSERT_TRUE(now) << now.error;
     ASSERT_EQ(now.value->rows.size(), 80u);
     // The list's selection counts: without it position 1 strikes differently somewhere.
     workbench.list().selectAll();
-    const Parsed<Backtest> allSelected = workbench.backtestNow(request);
+    const Parsed<Backtest> allSelected = workbench.calculation().backtestNow(request);
     workbench.list().deselect(2);
     bool differs = false;
     for (std::size_t i = 0; i < now.value->rows.size(); ++i)
@@ -66,10 +66,10 @@ TEST_F(WorkbenchBacktest, TheBackgroundRunGivesWhatTheDirectOneGivesWithProgress
 
     Run run;
     ASSERT_TRUE(start(run));
-    EXPECT_TRUE(workbench.backtesting());
+    EXPECT_TRUE(workbench.calculation().backtesting());
     EXPECT_FALSE(start(run)) << "one run at a time";
     test::runUntil(poster, [&] { return run.outcome.has_value(); });
-    EXPECT_FALSE(workbench.backtesting());
+    EXPECT_FALSE(workbench.calculation().backtesting());
     ASSERT_TRUE(run.outcome->results) << run.outcome->error.value_or("");
     ASSERT_EQ(run.outcome->results->rows.size(), now.value->rows.size());
     for (std::size_t i = 0; i < now.value->rows.size(); ++i) {
@@ -98,8 +98,8 @@ TEST_F(WorkbenchBacktest, AChangeWhileItRunsMakesItStaleAndACancelledRunSaysNoth
 
     Run cancelled;
     ASSERT_TRUE(start(cancelled));
-    workbench.cancelBacktest();
-    EXPECT_FALSE(workbench.backtesting());
+    workbench.calculation().cancelBacktest();
+    EXPECT_FALSE(workbench.calculation().backtesting());
     Run next;
     ASSERT_TRUE(start(next));
     test::runUntil(poster, [&] { return next.outcome.has_value(); });

@@ -120,7 +120,7 @@ TEST_F(WorkbenchExportsTest, ErrorValuesGetASheetPerPositionInRankOrder) {
 TEST_F(WorkbenchExportsTest, TheDetailedResultListHasItsHeaderThenOneRowPerCountedFormula) {
     PredictionRequest request;
     request.upto = 1;
-    const Prediction prediction = *workbench.predict(request);
+    const Prediction prediction = *workbench.calculation().predict(request);
     ASSERT_EQ(prediction.counted.size(), 2u);
     const XlsxWorkbook book(workbench.exports().detailList(prediction.counted));
     EXPECT_EQ(book.row(0, 1), (Row{"序号", "公式", "类型", "生杀", "结果"}));

@@ -129,7 +129,7 @@ TEST_F(WorkbenchTest, APredictionCountsTheShownListsSelectionAndEveryFormulaElse
     workbench.list().toggleRow(0); // idx 1 of position 2 only
     PredictionRequest request;
     request.upto = 2;
-    const Parsed<Prediction> p = workbench.predict(request);
+    const Parsed<Prediction> p = workbench.calculation().predict(request);
     ASSERT_TRUE(p) << p.error;
     int counted[3] = {};
     for (const CountedFormula& f : p.value->counted)
@@ -348,8 +348,8 @@ std::array<std::array<int, 3>, 16> errarr(Workbench& workbench) {
 
 TEST_F(WorkbenchTest, ThePastPeriodListCountsTheSelectedFormulasAndLeavesTheLatestPeriodInErrarr) {
     workbench.list().toggleRow(1); // the keep formula takes no part
-    const std::shared_ptr<const PastPeriods> now = workbench.pastPeriodsNow();
-    ASSERT_EQ(workbench.pastPeriods(), now);
+    const std::shared_ptr<const PastPeriods> now = workbench.calculation().pastPeriodsNow();
+    ASSERT_EQ(workbench.calculation().pastPeriods(), now);
     ASSERT_EQ(now->periods.size(), 80u);
 
     // The latest period: L1A+L2A and L5A+1 each kill one number.
@@ -375,14 +375,14 @@ TEST_F(WorkbenchTest, ThePastPeriodListCountsTheSelectedFormulasAndLeavesTheLate
         progress.push_back(done);
     };
     events.finished = [&](const PastOutcome& o) { outcome = o; };
-    ASSERT_TRUE(workbench.startPastPeriods(events));
-    EXPECT_TRUE(workbench.computingPastPeriods());
-    EXPECT_FALSE(workbench.startPastPeriods({}));
+    ASSERT_TRUE(workbench.calculation().startPastPeriods(events));
+    EXPECT_TRUE(workbench.calculation().computingPastPeriods());
+    EXPECT_FALSE(workbench.calculation().startPastPeriods({}));
     runUntil(poster, [&] { return outcome.has_value(); });
-    EXPECT_FALSE(workbench.computingPastPeriods());
+    EXPECT_FALSE(workbench.calculation().computingPastPeriods());
     EXPECT_FALSE(outcome->error);
     ASSERT_TRUE(outcome->results);
-    EXPECT_EQ(workbench.pastPeriods(), outcome->results);
+    EXPECT_EQ(workbench.calculation().pastPeriods(), outcome->results);
     EXPECT_EQ(progress, std::vector<std::size_t>{2});
     for (std::size_t i = 0; i < now->periods.size(); ++i)
         EXPECT_EQ(outcome->results->periods[i].ranking, now->periods[i].ranking) << i;

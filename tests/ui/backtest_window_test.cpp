@@ -126,7 +126,7 @@ TEST_F(BacktestTest, AStoppedRunShowsNothingAndRefusalsAreTold) {
     backtest()->startButton()->click();
     backtest()->stopButton()->click();
     EXPECT_FALSE(backtest()->running());
-    EXPECT_FALSE(window->workbench().backtesting());
+    EXPECT_FALSE(window->workbench().calculation().backtesting());
     QTest::qWait(200);
     EXPECT_EQ(backtest()->rowsModel().rowCount(), 0);
     EXPECT_TRUE(MessageBox::shown().isEmpty());
@@ -134,7 +134,7 @@ TEST_F(BacktestTest, AStoppedRunShowsNothingAndRefusalsAreTold) {
     // A run stopped by closing the window.
     backtest()->startButton()->click();
     backtest()->close();
-    EXPECT_FALSE(window->workbench().backtesting());
+    EXPECT_FALSE(window->workbench().calculation().backtesting());
 
     // A draw stored while it runs: the results are not shown, and the window says why.
     click("cmdBacktest");

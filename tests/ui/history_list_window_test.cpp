@@ -42,9 +42,9 @@ protected:
         MessageBox::setNextAnswer(MessageBox::Answer{ok, {}});
         click("Command12");
         QDeadlineTimer deadline(10'000);
-        while (window->workbench().computingPastPeriods() && !deadline.hasExpired())
+        while (window->workbench().calculation().computingPastPeriods() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(window->workbench().computingPastPeriods()) << "the past-period list did not finish";
+        ASSERT_FALSE(window->workbench().calculation().computingPastPeriods()) << "the past-period list did not finish";
     }
     QString shown(int row, int column) { return listWindow()->model().index(row, column).data().toString(); }
     std::int64_t errarrRows() {
@@ -63,7 +63,7 @@ TEST_F(HistoryListTest, CancelOnTheQuestionChangesNothing) {
     EXPECT_EQ(MessageBox::shown()[0].title, "查询等待确认");
     EXPECT_EQ(MessageBox::shown()[0].text, QString::fromUtf8(kQuestion));
     EXPECT_EQ(listWindow(), nullptr);
-    EXPECT_EQ(window->workbench().pastPeriods(), nullptr);
+    EXPECT_EQ(window->workbench().calculation().pastPeriods(), nullptr);
     EXPECT_EQ(errarrRows(), 0);
     EXPECT_EQ(progress->maximum(), maximum);
     EXPECT_TRUE(find<QPushButton>("Command12")->isEnabled());

@@ -25,7 +25,7 @@ void backtestCommand(Context& context) {
     request.prediction = predictionRequest(context.args);
     context.args.finish(0, 0);
 
-    const Backtest backtest = orRefuse(context.workbench().backtestNow(request));
+    const Backtest backtest = orRefuse(context.workbench().calculation().backtestNow(request));
     CsvWriter csv(context.out);
     csv.row({"period", "position", "struck", "kept", "drawn", "kill_right", "keep_hit"});
     for (const BacktestRow& row : backtest.rows) {

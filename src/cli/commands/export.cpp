@@ -25,7 +25,7 @@ void printPath(Context& context, const std::filesystem::path& path) {
 Prediction predictFromOptions(Context& context) {
     const PredictionRequest request = predictionRequest(context.args);
     context.args.finish(0, 0);
-    return orRefuse(context.workbench().predict(request));
+    return orRefuse(context.workbench().calculation().predict(request));
 }
 
 } // namespace
@@ -85,7 +85,7 @@ void exportHistoryListCommand(Context& context) {
     context.args.finish(0, 0);
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
-    const HistoryList list(*workbench.pastPeriodsNow(), position);
+    const HistoryList list(*workbench.calculation().pastPeriodsNow(), position);
     printPath(context, workbench.exports().sheet(kHistoryListWorkbook, historyListSheet(list)));
 }
 

@@ -15,7 +15,7 @@ void pastCommand(Context& context) {
 
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
-    const HistoryList list(*workbench.pastPeriodsNow(), position);
+    const HistoryList list(*workbench.calculation().pastPeriodsNow(), position);
 
     CsvWriter csv(context.out);
     csv.row({"strQQH", "drawn", "rank", "err", "classes", "class", "class_count", "order"});

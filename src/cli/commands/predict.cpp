@@ -15,7 +15,7 @@ void predictCommand(Context& context) {
     const PredictionRequest request = predictionRequest(context.args);
     context.args.finish(0, 0);
 
-    const Prediction prediction = orRefuse(context.workbench().predict(request));
+    const Prediction prediction = orRefuse(context.workbench().calculation().predict(request));
     const ErrorValues values = analyseErrorValues(prediction);
     CsvWriter csv(context.out);
     csv.row({"position", "num", "total", "kill", "keep", "status", "kept"});

@@ -35,10 +35,7 @@ void Workbench::open(const std::filesystem::path& dataDir) {
     const ChangeBatch batch(*this);
     online_.stop();
     cancelEvaluation();
-    past_.cancel();
-    computingPast_ = false;
-    pastPeriods_.reset();
-    cancelBacktest();
+    calculation_.reset();
     store_.reset();
     store_.emplace(Store::open(dataDir));
     position_ = 1;

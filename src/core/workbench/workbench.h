@@ -27,6 +27,7 @@
 #include "core/search/selection_bar.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
+#include "core/workbench/calculation_service.h"
 #include "core/workbench/changes.h"
 #include "core/workbench/export_service.h"
 #include "core/workbench/online_service.h"
@@ -103,32 +104,6 @@ struct SearchEvents {
     std::function<void(const std::string& message)> failed;
 };
 
-// How a past-period list in the background ended: its results (kept by the workbench), or
-// nothing when it could not be computed; error says why, or that Errarr could not be written.
-struct PastOutcome {
-    std::shared_ptr<const PastPeriods> results;
-    std::optional<std::string> error;
-};
-
-// The callbacks of a past-period list in the background; each runs on the owning thread.
-struct PastPeriodEvents {
-    std::function<void(std::size_t done, std::size_t total)> progress; // selected formulas counted
-    std::function<void(const PastOutcome&)> finished;
-};
-
-// How a backtest in the background ended: its results, or why there are none (refused, broke
-// off, or stale: the history or the formula book changed while it ran).
-struct BacktestOutcome {
-    std::shared_ptr<const Backtest> results;
-    std::optional<std::string> error;
-};
-
-// The callbacks of a backtest in the background; each runs on the owning thread.
-struct BacktestEvents {
-    std::function<void(std::size_t done, std::size_t total)> progress;
-    std::function<void(const BacktestOutcome&)> finished;
-};
-
 // How search results go into the book: kept beside the tables' formulas, or in place of every
 // formula of each table they name. The scheme paths select the formulas they add in the list
 // shown; the manual ones show the position of the last result, all selected.
@@ -169,6 +144,7 @@ public:
     // The feature services, each working on this session.
     ExportService& exports() { return exports_; }
     OnlineService& online() { return online_; }
+    CalculationService& calculation() { return calculation_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
     void addObserver(WorkbenchObserver& observer);
@@ -226,34 +202,6 @@ public:
     // Fills an empty data directory with random draws and the sample formulas; refuses (throws
     // std::runtime_error) when a draw or a formula is stored already.
     DemoSummary createDemo(int periods, unsigned seed, const DrawDate& lastDay);
-
-    // ---- Next-period calculation ----
-    // The formulas of positions 1..request.upto strike numbers for the period after the target:
-    // the current position counts the formulas selected in its list, every other position all
-    // of its formulas. The tallies of each position are stored in ErrarrLei in turn (one
-    // transaction each); the list and the formula tables are left as they are.
-    Parsed<Prediction> predict(const PredictionRequest& request);
-
-    // ---- Walk-forward backtest (workbench_backtest.cpp) ----
-    // predict()'s calculation, its formulas taken alike, from each of the latest periods against
-    // the draw after it; nothing is written. startBacktest runs it on the pool (false: nothing
-    // started, without a store or while one runs); cancelBacktest drops it, no event follows.
-    Parsed<Backtest> backtestNow(const BacktestRequest& request);
-    bool startBacktest(const BacktestRequest& request, BacktestEvents events);
-    void cancelBacktest();
-    bool backtesting() const { return backtesting_; }
-
-    // ---- Past-period list ----
-    // The past-period list of the current list's selected formulas on the pool, over the history
-    // and the list as they are when it starts; progress and the end come through the poster. At
-    // the end Errarr holds the latest period's tallies and pastPeriods() the results. False
-    // (nothing started) without a store or while one runs. Opening a store drops it.
-    bool startPastPeriods(PastPeriodEvents events);
-    bool computingPastPeriods() const { return computingPast_; }
-    // The same here and now (the command line). Throws StoreError when Errarr cannot be written.
-    std::shared_ptr<const PastPeriods> pastPeriodsNow();
-    // The latest results, kept for the run; null before the first.
-    const std::shared_ptr<const PastPeriods>& pastPeriods() const { return pastPeriods_; }
 
     // ---- Formula search ----
     SearchParameters searchParameters() { return SearchParameters(settingsStore_); }
@@ -341,6 +289,7 @@ public:
 
 private:
     // The services work on the session's state.
+    friend class CalculationService;
     friend class OnlineService;
 
     // Gathers what one operation changes and tells the observers once, when the outermost batch
@@ -385,9 +334,6 @@ private:
         std::function<std::function<void()>(const HistorySnapshot&, WorkerPool&, std::stop_token, const Poster&)>;
     // failed runs on the owning thread when the job throws instead of handing back its end.
     bool startSearchJob(SearchJob job, std::function<void(const std::string&)> failed);
-    // The formulas of positions 1..upto as the calculation counts them: the current position's
-    // list with its selection, every other position's table whole.
-    std::vector<PositionBook> predictionBook(int upto);
     // Posts to the owning thread what a job of slot hands back, each event run only while the
     // job of generation is still the slot's current one.
     Poster toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const;
@@ -399,8 +345,6 @@ private:
     SearchSpec allPositionsSpec(int position, bool kill, std::uint64_t seed, std::optional<int> fixedConstant);
     // Saves the bounds the bests propose for (position, kill) and the operand count sampled with.
     SearchBounds saveOptimised(const SearchSpec& spec, const RunningBests& bests);
-    // Keeps results as the latest and stores their latest period's tallies in Errarr.
-    void keepPastPeriods(std::shared_ptr<const PastPeriods> results);
 
     SettingsStore& settingsStore_;
     SettingsService settings_;
@@ -410,10 +354,7 @@ private:
     JobSlot evaluation_;
     bool evaluating_ = false;
     JobSlot past_;
-    bool computingPast_ = false;
     JobSlot backtest_;
-    bool backtesting_ = false;
-    std::shared_ptr<const PastPeriods> pastPeriods_;
     bool listEvaluated_ = false; // the list holds the results of its latest evaluation
     Poster poster_;
 
@@ -439,6 +380,7 @@ private:
 
     ExportService exports_{*this};
     OnlineService online_{*this};
+    CalculationService calculation_{*this};
 };
 
 } // namespace kestrel

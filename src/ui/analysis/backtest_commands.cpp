@@ -37,13 +37,13 @@ void BacktestCommands::open(const PredictionRequest& request) {
 }
 
 void BacktestCommands::start() {
-    if (!window_ || !workbench_.isOpen() || workbench_.backtesting())
+    if (!window_ || !workbench_.isOpen() || workbench_.calculation().backtesting())
         return;
     BacktestEvents events;
     events.progress = [this](std::size_t done, std::size_t total) { window_->showProgress(done, total); };
     events.finished = [this](const BacktestOutcome& outcome) { ended(outcome); };
     try {
-        if (workbench_.startBacktest(window_->request(), std::move(events)))
+        if (workbench_.calculation().startBacktest(window_->request(), std::move(events)))
             window_->showRunning();
     } catch (const std::exception& e) {
         // A formula table that cannot be read: nothing runs.
@@ -52,7 +52,7 @@ void BacktestCommands::start() {
 }
 
 void BacktestCommands::stop() {
-    workbench_.cancelBacktest();
+    workbench_.calculation().cancelBacktest();
     if (window_)
         window_->showIdle();
 }

@@ -37,7 +37,7 @@ void CalculationCommands::run(const PredictionRequest& request) {
     Parsed<Prediction> prediction;
     try {
         const WaitCursor wait;
-        prediction = workbench_.predict(request);
+        prediction = workbench_.calculation().predict(request);
     } catch (const std::exception& e) {
         // A table that cannot be read or ErrarrLei that cannot be written: nothing is shown.
         MessageBox::warning(window_, QString::fromUtf8(kStoreErrorTitle), toQString(e.what()));

@@ -32,14 +32,14 @@ PastListCommands::PastListCommands(Workbench& workbench, CommandPanel& panel, QP
 PastListCommands::~PastListCommands() = default;
 
 void PastListCommands::start() {
-    if (!workbench_.isOpen() || workbench_.computingPastPeriods())
+    if (!workbench_.isOpen() || workbench_.calculation().computingPastPeriods())
         return;
     if (!MessageBox::question(window_, QString::fromUtf8(kQuestionTitle), QString::fromUtf8(kQuestion)))
         return;
     PastPeriodEvents events;
     events.progress = [this](std::size_t done, std::size_t total) { progressed(done, total); };
     events.finished = [this](const PastOutcome& outcome) { ended(outcome); };
-    if (!workbench_.startPastPeriods(std::move(events)))
+    if (!workbench_.calculation().startPastPeriods(std::move(events)))
         return;
     busy_ = std::make_unique<WaitCursor>();
     panel_.pastListButton()->setEnabled(false);
