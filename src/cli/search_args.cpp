@@ -63,12 +63,12 @@ SearchOptions searchOptions(Args& args) {
 
 SearchSpec searchSpec(const SearchOptions& options, Workbench& workbench) {
     const auto [position, kill] = options.category;
-    const SearchParameters parameters = workbench.searchParameters();
+    const SearchParameters parameters = workbench.search().searchParameters();
     SearchSpec spec;
     spec.category = options.category;
     spec.shape = {options.shape.operands.value_or(parameters.operandCount(position)), options.shape.fixedConstant};
     spec.bounds = parameters.bounds(position, kill);
-    spec.statistics = workbench.searchStatistics();
+    spec.statistics = workbench.search().searchStatistics();
     spec.seed = options.seed;
     return spec;
 }

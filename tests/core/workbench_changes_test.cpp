@@ -104,7 +104,7 @@ TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
         [&] { workbench.clearAllFormulas(); },
         [&] { workbench.importFormulaFile(dir / "none.txt"); },
         [&] {
-            workbench.writeSearchResults({&result, 1}, ResultWrite::Append, ResultPath::Manual);
+            workbench.search().writeSearchResults({&result, 1}, ResultWrite::Append, ResultPath::Manual);
         },
     };
     for (std::size_t i = 0; i < refused.size(); ++i)

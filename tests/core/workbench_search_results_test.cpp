@@ -72,7 +72,7 @@ TEST_F(WorkbenchSearchResults, AppendKeepsOneCopyOfEachFormulaAndRenumbers) {
         result(4, "L5A"),                 //
         result(2, "L3A"),                 // a second run into table 2
     };
-    const DeletionOutcome outcome = workbench.writeSearchResults(results, ResultWrite::Append, ResultPath::Manual);
+    const DeletionOutcome outcome = workbench.search().writeSearchResults(results, ResultWrite::Append, ResultPath::Manual);
     EXPECT_EQ(outcome.deleted, 0);
     EXPECT_EQ(compactions, 0) << "an append removes nothing of the user's";
     EXPECT_GT(workbench.bookVersion(), version);
@@ -92,7 +92,7 @@ TEST_F(WorkbenchSearchResults, AppendKeepsOneCopyOfEachFormulaAndRenumbers) {
     EXPECT_EQ(workbench.list().flags().selectedCount(), 5);
 
     // Appending the same batch again adds nothing.
-    workbench.writeSearchResults(results, ResultWrite::Append, ResultPath::Manual);
+    workbench.search().writeSearchResults(results, ResultWrite::Append, ResultPath::Manual);
     EXPECT_EQ(texts(table(2)), texts(two));
     EXPECT_EQ(table(4).size(), 3u);
 }
@@ -100,7 +100,7 @@ TEST_F(WorkbenchSearchResults, AppendKeepsOneCopyOfEachFormulaAndRenumbers) {
 TEST_F(WorkbenchSearchResults, ReplaceEmptiesAndRefillsOnlyTheTablesItNames) {
     const auto before = book();
     const SearchResult results[] = {result(1, "L3A"), result(1, "L4A", false), result(3, "L5A"), result(1, "L5A+1")};
-    const DeletionOutcome outcome = workbench.writeSearchResults(results, ResultWrite::Replace, ResultPath::Manual);
+    const DeletionOutcome outcome = workbench.search().writeSearchResults(results, ResultWrite::Replace, ResultPath::Manual);
     // Kill and keep formulas alike are gone from 1 and 3; the later run into 1 adds to the first.
     EXPECT_EQ(texts(table(1)), (std::vector<std::string>{"L3A 杀", "L4A 生", "L5A+1 杀"}));
     EXPECT_EQ(texts(table(3)), (std::vector<std::string>{"L5A 杀"}));
@@ -119,7 +119,7 @@ TEST_F(WorkbenchSearchResults, AFailedCompactionStillCountsTheWriteAsDone) {
             throw std::runtime_error("disk full");
     };
     const SearchResult results[] = {result(2, "L3A")};
-    const DeletionOutcome outcome = workbench.writeSearchResults(results, ResultWrite::Replace, ResultPath::Manual);
+    const DeletionOutcome outcome = workbench.search().writeSearchResults(results, ResultWrite::Replace, ResultPath::Manual);
     ASSERT_TRUE(outcome.compactionWarning);
     EXPECT_NE(outcome.compactionWarning->find("disk full"), std::string::npos);
     EXPECT_EQ(texts(table(2)), (std::vector<std::string>{"L3A 杀"}));
@@ -129,7 +129,7 @@ TEST_F(WorkbenchSearchResults, EveryResultKeepsTheSenseItWasFoundWith) {
     for (const bool flag : {true, false}) {
         workbench.setKillFlag(flag);
         const SearchResult results[] = {result(5, "L3A", false), result(5, "L4A", true)};
-        workbench.writeSearchResults(results, ResultWrite::Replace, ResultPath::Scheme);
+        workbench.search().writeSearchResults(results, ResultWrite::Replace, ResultPath::Scheme);
         EXPECT_EQ(texts(table(5)), (std::vector<std::string>{"L3A 生", "L4A 杀"})) << flag;
         EXPECT_EQ(workbench.killFlag(), flag) << "the window's sense is left as it is";
     }
@@ -142,7 +142,7 @@ TEST_F(WorkbenchSearchResults, AFailureInTheMiddleLeavesEveryTableAsItWas) {
     const SearchResult results[] = {result(1, "L3A"), result(2, "L4A"), result(9, "L5A")};
     for (const ResultWrite write : {ResultWrite::Append, ResultWrite::Replace}) {
         try {
-            workbench.writeSearchResults(results, write, ResultPath::Manual);
+            workbench.search().writeSearchResults(results, write, ResultPath::Manual);
             ADD_FAILURE() << "no error";
         } catch (const StoreError& e) {
             EXPECT_NE(std::string(e.what()).find("公式库没有改变"), std::string::npos) << e.what();
@@ -155,7 +155,7 @@ TEST_F(WorkbenchSearchResults, AFailureInTheMiddleLeavesEveryTableAsItWas) {
     EXPECT_EQ(compactions, 0);
     EXPECT_EQ(workbench.position(), 1);
 
-    const DeletionOutcome nothing = workbench.writeSearchResults({}, ResultWrite::Replace, ResultPath::Manual);
+    const DeletionOutcome nothing = workbench.search().writeSearchResults({}, ResultWrite::Replace, ResultPath::Manual);
     EXPECT_EQ(nothing.deleted, 0);
     EXPECT_EQ(book(), before);
     EXPECT_EQ(workbench.bookVersion(), version);
@@ -172,7 +172,7 @@ TEST_F(WorkbenchSearchResults, TheSchemePathKeepsThePositionAndMarksWhatItAdded)
 
     // Another table only: the list shown is left with its flags.
     const SearchResult elsewhere[] = {result(3, "L3A")};
-    workbench.writeSearchResults(elsewhere, ResultWrite::Append, ResultPath::Scheme);
+    workbench.search().writeSearchResults(elsewhere, ResultWrite::Append, ResultPath::Scheme);
     EXPECT_EQ(workbench.position(), 1);
     EXPECT_EQ(flags(), (std::vector<bool>{false, true, false, true}));
 
@@ -180,7 +180,7 @@ TEST_F(WorkbenchSearchResults, TheSchemePathKeepsThePositionAndMarksWhatItAdded)
     // is a formula already listed keeps that one's flag; the new ones follow, selected.
     const SearchResult here[] = {
         result(1, "L3A"), {"L1A+1", "已有杀", 1, true, {}}, result(2, "L4A"), result(1, "L5A")};
-    workbench.writeSearchResults(here, ResultWrite::Append, ResultPath::Scheme);
+    workbench.search().writeSearchResults(here, ResultWrite::Append, ResultPath::Scheme);
     EXPECT_EQ(workbench.position(), 1);
     EXPECT_EQ(texts(workbench.list().formulas()),
               (std::vector<std::string>{"L1A+1 杀", "L2A+1 生", "L9A 杀", "L3A 杀", "L5A 杀"}));
@@ -189,7 +189,7 @@ TEST_F(WorkbenchSearchResults, TheSchemePathKeepsThePositionAndMarksWhatItAdded)
     // Replace: the old flags go with the old formulas, every added one is selected.
     workbench.list().deselect(2);
     const SearchResult replacing[] = {result(1, "L6A"), result(1, "L7A")};
-    workbench.writeSearchResults(replacing, ResultWrite::Replace, ResultPath::Scheme);
+    workbench.search().writeSearchResults(replacing, ResultWrite::Replace, ResultPath::Scheme);
     EXPECT_EQ(texts(workbench.list().formulas()), (std::vector<std::string>{"L6A 杀", "L7A 杀"}));
     EXPECT_EQ(flags(), (std::vector<bool>{true, true}));
 }

@@ -278,7 +278,7 @@ SearchSpec lenientKillSearch(const Workbench& workbench) {
     SearchSpec spec;
     spec.category = {1, true};
     spec.bounds = {90, 100, 0, 32768, 0, 32768, 0, 32768, 0, 32768};
-    spec.statistics = workbench.searchStatistics();
+    spec.statistics = workbench.search().searchStatistics();
     spec.seed = 3;
     return spec;
 }
@@ -296,17 +296,17 @@ TEST_F(WorkbenchTest, ABackgroundSearchFindsWhatTheDirectOneFinds) {
             found.push_back(r.code);
     };
     events.searchFinished = [&](const SearchOutcome& outcome) { finished = outcome; };
-    ASSERT_TRUE(workbench.startSearch(spec, limits, events));
-    EXPECT_TRUE(workbench.searching());
-    EXPECT_FALSE(workbench.startSearch(spec, limits, {})) << "one search at a time";
-    EXPECT_FALSE(workbench.startOptimisation(spec, 20, {}));
+    ASSERT_TRUE(workbench.search().startSearch(spec, limits, events));
+    EXPECT_TRUE(workbench.search().searching());
+    EXPECT_FALSE(workbench.search().startSearch(spec, limits, {})) << "one search at a time";
+    EXPECT_FALSE(workbench.search().startOptimisation(spec, 20, {}));
     runUntil(poster, [&] { return finished.has_value(); });
-    EXPECT_FALSE(workbench.searching());
+    EXPECT_FALSE(workbench.search().searching());
     EXPECT_EQ(finished->tested, 3000u);
     EXPECT_TRUE(finished->targetReached);
 
     std::vector<std::string> direct;
-    workbench.searchNow(spec, limits, [&](const SearchProgress& p) {
+    workbench.search().searchNow(spec, limits, [&](const SearchProgress& p) {
         for (const SearchResult& r : p.accepted)
             direct.push_back(r.code);
     });
@@ -320,11 +320,11 @@ TEST_F(WorkbenchTest, AStoppedSearchStillSaysItEnded) {
     std::optional<SearchOutcome> finished;
     SearchEvents events;
     events.searchFinished = [&](const SearchOutcome& outcome) { finished = outcome; };
-    ASSERT_TRUE(workbench.startSearch(lenientKillSearch(workbench), {}, events)); // no limit: runs until stopped
-    workbench.stopSearch();
+    ASSERT_TRUE(workbench.search().startSearch(lenientKillSearch(workbench), {}, events)); // no limit: runs until stopped
+    workbench.search().stopSearch();
     runUntil(poster, [&] { return finished.has_value(); });
     EXPECT_TRUE(finished->stopped);
-    EXPECT_FALSE(workbench.searching());
+    EXPECT_FALSE(workbench.search().searching());
 }
 
 TEST_F(WorkbenchTest, ClosingTheWorkbenchStopsItsSearch) {
@@ -333,7 +333,7 @@ TEST_F(WorkbenchTest, ClosingTheWorkbenchStopsItsSearch) {
         Workbench other(settings, 2);
         other.open(dir.path());
         other.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
-        ASSERT_TRUE(other.startSearch(lenientKillSearch(other), {}, {}));
+        ASSERT_TRUE(other.search().startSearch(lenientKillSearch(other), {}, {}));
     } // returns only once the search has stopped; what it posted is never run
 }
 
@@ -392,9 +392,9 @@ TEST_F(WorkbenchTest, ABackgroundSchemeRunTellsEachPosition) {
     QueuedPoster poster;
     workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
     SchemeSpec scheme;
-    scheme.targets = schemeTargets({"", "2", "", "", ""}, SchemeMode::Add, workbench.formulaCounts());
+    scheme.targets = schemeTargets({"", "2", "", "", ""}, SchemeMode::Add, workbench.search().formulaCounts());
     scheme.bounds.fill(lenientKillSearch(workbench).bounds);
-    scheme.statistics = workbench.searchStatistics();
+    scheme.statistics = workbench.search().searchStatistics();
     std::vector<std::string> told;
     std::optional<SchemeState> finished;
     SearchEvents events;
@@ -405,7 +405,7 @@ TEST_F(WorkbenchTest, ABackgroundSchemeRunTellsEachPosition) {
             told.push_back("found at " + std::to_string(r.position));
     };
     events.schemeFinished = [&](const SchemeState& state) { finished = state; };
-    ASSERT_TRUE(workbench.startScheme(scheme, {}, events));
+    ASSERT_TRUE(workbench.search().startScheme(scheme, {}, events));
     runUntil(poster, [&] { return finished.has_value(); });
     EXPECT_EQ(finished->position, 6);
     const std::vector<std::string> expected = {"start 1", "done 1", "start 2", "found at 2", "found at 2", "done 2",
@@ -415,17 +415,17 @@ TEST_F(WorkbenchTest, ABackgroundSchemeRunTellsEachPosition) {
 
 TEST_F(WorkbenchTest, TheSearchCountsTheCurrentPeriodWhateverTheSettings) {
     ASSERT_TRUE(workbench.currentSettings().excludeCurrent);
-    const StatisticsOptions options = workbench.searchStatistics();
+    const StatisticsOptions options = workbench.search().searchStatistics();
     EXPECT_FALSE(options.excludeCurrent);
     EXPECT_EQ(options.window, workbench.currentSettings().windowLength());
     EXPECT_EQ(options.weighted, workbench.currentSettings().weighted);
-    EXPECT_EQ(workbench.formulaCounts(), (std::array<int, 5>{3, 0, 0, 0, 0}));
+    EXPECT_EQ(workbench.search().formulaCounts(), (std::array<int, 5>{3, 0, 0, 0, 0}));
 }
 
 TEST_F(WorkbenchTest, OptimisingAllPositionsSavesTheBoundsOfOneSense) {
-    workbench.searchParameters().saveOperandCount(2, 5);
-    const std::array<SearchBounds, 5> saved = workbench.optimiseAllPositions(true, 30, 11, 0);
-    const SearchParameters parameters = workbench.searchParameters();
+    workbench.search().searchParameters().saveOperandCount(2, 5);
+    const std::array<SearchBounds, 5> saved = workbench.search().optimiseAllPositions(true, 30, 11, 0);
+    const SearchParameters parameters = workbench.search().searchParameters();
     for (int p = 1; p <= 5; ++p) {
         const SearchBounds& bounds = saved[static_cast<std::size_t>(p - 1)];
         EXPECT_EQ(parameters.bounds(p, true), bounds) << p;
@@ -445,9 +445,9 @@ TEST_F(WorkbenchTest, OptimisingAllPositionsSavesTheBoundsOfOneSense) {
 TEST_F(WorkbenchTest, OptimisingAllPositionsOnThePoolSavesTheSameBoundsAndStops) {
     QueuedPoster poster;
     workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
-    const std::array<SearchBounds, 5> expected = workbench.optimiseAllPositions(true, 30, 11, 0);
+    const std::array<SearchBounds, 5> expected = workbench.search().optimiseAllPositions(true, 30, 11, 0);
     for (int p = 1; p <= 5; ++p)
-        workbench.searchParameters().saveBounds(p, true, defaultBounds(true));
+        workbench.search().searchParameters().saveBounds(p, true, defaultBounds(true));
 
     std::vector<int> started;
     std::vector<int> saved;
@@ -457,12 +457,12 @@ TEST_F(WorkbenchTest, OptimisingAllPositionsOnThePoolSavesTheSameBoundsAndStops)
     events.positionOptimised = [&](int p, const SearchBounds& bounds) {
         saved.push_back(p);
         EXPECT_EQ(bounds, expected[static_cast<std::size_t>(p - 1)]) << p;
-        EXPECT_EQ(workbench.searchParameters().bounds(p, true), bounds) << "saved as soon as done";
+        EXPECT_EQ(workbench.search().searchParameters().bounds(p, true), bounds) << "saved as soon as done";
     };
     events.allPositionsOptimised = [&](int positions) { done = positions; };
-    ASSERT_TRUE(workbench.startOptimiseAllPositions(true, 30, 11, 0, events));
-    EXPECT_TRUE(workbench.searching());
-    EXPECT_FALSE(workbench.startOptimiseAllPositions(true, 30, 11, 0, events)) << "one search job at a time";
+    ASSERT_TRUE(workbench.search().startOptimiseAllPositions(true, 30, 11, 0, events));
+    EXPECT_TRUE(workbench.search().searching());
+    EXPECT_FALSE(workbench.search().startOptimiseAllPositions(true, 30, 11, 0, events)) << "one search job at a time";
     runUntil(poster, [&] { return done.has_value(); });
     EXPECT_EQ(*done, 5);
     EXPECT_EQ(started, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -470,16 +470,16 @@ TEST_F(WorkbenchTest, OptimisingAllPositionsOnThePoolSavesTheSameBoundsAndStops)
 
     // Stopped while the first position samples (a million candidates): nothing is saved.
     for (int p = 1; p <= 5; ++p)
-        workbench.searchParameters().saveBounds(p, true, defaultBounds(true));
+        workbench.search().searchParameters().saveBounds(p, true, defaultBounds(true));
     done.reset();
     saved.clear();
-    ASSERT_TRUE(workbench.startOptimiseAllPositions(true, 1000000, 11, 0, events));
-    workbench.stopSearch();
+    ASSERT_TRUE(workbench.search().startOptimiseAllPositions(true, 1000000, 11, 0, events));
+    workbench.search().stopSearch();
     runUntil(poster, [&] { return done.has_value(); });
     EXPECT_EQ(*done, 0);
     EXPECT_TRUE(saved.empty());
     for (int p = 1; p <= 5; ++p)
-        EXPECT_EQ(workbench.searchParameters().bounds(p, true), defaultBounds(true)) << p;
+        EXPECT_EQ(workbench.search().searchParameters().bounds(p, true), defaultBounds(true)) << p;
 }
 
 TEST(DataDirectory, OptionThenEnvironmentThenTheProgramsOwnDirectory) {

@@ -286,16 +286,16 @@ TEST_F(SearchWindowTest, TheBarOfChanceAndTheSameSearchOnAShuffledHistory) {
     spec.category = {1, true};
     spec.shape = {8, 0};
     spec.bounds = {94, 100, 0, 32768, 0, 32768, 0, 32768, 0, 32768};
-    spec.statistics = window->workbench().searchStatistics();
+    spec.statistics = window->workbench().search().searchStatistics();
     spec.seed = 42;
-    const ChanceRates rates = window->workbench().chanceRates(spec);
+    const ChanceRates rates = window->workbench().search().chanceRates(spec);
     EXPECT_EQ(search->chanceBarLabel()->text().toStdString(), selectionBarText(rates, tested));
     EXPECT_TRUE(search->chanceBarLabel()->text().startsWith("随机水平："));
 
     ASSERT_TRUE(search->shuffledButton()->isEnabled());
     search->shuffledButton()->click();
     finishRun();
-    const SearchOutcome shuffled = window->workbench().shuffledSearchNow(spec, tested, 42, {});
+    const SearchOutcome shuffled = window->workbench().search().shuffledSearchNow(spec, tested, 42, {});
     EXPECT_EQ(search->shuffledLabel()->text(),
               QStringLiteral("打乱历史后：%1 个候选公式中合格 %2 个（真实历史合格 5 个）")
                   .arg(tested)
@@ -341,7 +341,7 @@ TEST_F(SearchWindowTest, OptimisingEveryPositionRunsInTheBackgroundAndSavesEachP
     EXPECT_FALSE(search->optimiseAllButton()->isEnabled());
     finishRun();
     EXPECT_TRUE(search->optimiseAllButton()->isEnabled());
-    const SearchParameters parameters = window->workbench().searchParameters();
+    const SearchParameters parameters = window->workbench().search().searchParameters();
     for (int p = 1; p <= 5; ++p) {
         EXPECT_NE(parameters.bounds(p, true), defaultBounds(true)) << p;
         EXPECT_EQ(parameters.bounds(p, false), defaultBounds(false)) << p;
@@ -355,7 +355,7 @@ TEST_F(SearchWindowTest, OptimisingEveryPositionRunsInTheBackgroundAndSavesEachP
     search->optimiseAllButton()->click();
     search->pauseButton()->click();
     finishRun();
-    EXPECT_EQ(window->workbench().searchParameters().bounds(5, true), fifth);
+    EXPECT_EQ(window->workbench().search().searchParameters().bounds(5, true), fifth);
 }
 
 TEST_F(SearchWindowTest, WithTooFewDrawsNoRunStartsAndNoBoundIsSaved) {
@@ -367,7 +367,7 @@ TEST_F(SearchWindowTest, WithTooFewDrawsNoRunStartsAndNoBoundIsSaved) {
          {search->startButton(), search->schemeStartButton(), search->optimiseButton(), search->optimiseAllButton()})
         expectRefused(button, tooFew);
     for (int p = 1; p <= 5; ++p)
-        EXPECT_EQ(window->workbench().searchParameters().bounds(p, true), defaultBounds(true)) << p;
+        EXPECT_EQ(window->workbench().search().searchParameters().bounds(p, true), defaultBounds(true)) << p;
 }
 
 TEST_F(SearchWindowTest, BoundsThatCanNeverBeMetAreRefusedAndTheResultsKept) {

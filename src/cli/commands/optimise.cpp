@@ -34,11 +34,11 @@ void optimiseCommand(Context& context) {
     Workbench& workbench = context.workbench();
     const SearchSpec spec = searchSpec(options, workbench);
     // Without a window to score the samples in, the proposal would be zeros: nothing is saved.
-    if (const std::optional<std::string> refusal = workbench.optimisationRefusal(spec.holdout))
+    if (const std::optional<std::string> refusal = workbench.search().optimisationRefusal(spec.holdout))
         throw UsageError(*refusal);
-    const SearchBounds bounds = workbench.sampleNow(spec, samples).applyTo(spec.bounds);
+    const SearchBounds bounds = workbench.search().sampleNow(spec, samples).applyTo(spec.bounds);
     if (save) {
-        SearchParameters parameters = workbench.searchParameters();
+        SearchParameters parameters = workbench.search().searchParameters();
         parameters.saveBounds(spec.category.position, spec.category.kill, bounds);
         parameters.saveOperandCount(spec.category.position, spec.shape.operandCount);
     }

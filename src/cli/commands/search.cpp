@@ -136,7 +136,7 @@ void searchCommand(Context& context) {
     spec.form = form;
     spec.holdout = checkedHoldout(holdout, workbench);
     // A search that can never reach its end is refused before a candidate is tested.
-    if (const std::optional<std::string> refusal = workbench.searchRefusal(spec))
+    if (const std::optional<std::string> refusal = workbench.search().searchRefusal(spec))
         throw UsageError(*refusal);
 
     CsvWriter csv(context.out);
@@ -163,17 +163,17 @@ void searchCommand(Context& context) {
         accepted += p.accepted.size();
         progress.update(p.tested, accepted);
     };
-    const SearchOutcome outcome = shuffle ? workbench.shuffledSearchNow(spec, *limits.maxCandidates, *shuffle, report)
-                                          : workbench.searchNow(spec, limits, report);
+    const SearchOutcome outcome = shuffle ? workbench.search().shuffledSearchNow(spec, *limits.maxCandidates, *shuffle, report)
+                                          : workbench.search().searchNow(spec, limits, report);
     progress.finish(outcome.tested, accepted);
     if (outcome.accepted >= kMaxSearchResults && limits.acceptTarget != outcome.accepted)
         context.err << "合格公式已达 " << kMaxSearchResults << " 个的上限，搜索到此为止\n";
     csv.field("tested").field(static_cast<long long>(outcome.tested)).endRow();
     if (chance)
-        csv.field("chance_best").field(fixedPercent(workbench.chanceRates(spec).bestOf(outcome.tested))).endRow();
+        csv.field("chance_best").field(fixedPercent(workbench.search().chanceRates(spec).bestOf(outcome.tested))).endRow();
     if (write && !found.empty()) {
         // One transaction: a failure (a StoreError) leaves the book as it was.
-        warnOfCompaction(context.err, workbench.writeSearchResults(found, *write, ResultPath::Manual));
+        warnOfCompaction(context.err, workbench.search().writeSearchResults(found, *write, ResultPath::Manual));
         context.err << "已将 " << found.size() << " 个合格公式" << (*write == ResultWrite::Append ? "追加" : "更新")
                     << "到第" << spec.category.position << "类公式库\n";
     }

@@ -29,8 +29,10 @@
 #include "core/store/store.h"
 #include "core/workbench/calculation_service.h"
 #include "core/workbench/changes.h"
+#include "core/workbench/deletion_outcome.h"
 #include "core/workbench/export_service.h"
 #include "core/workbench/online_service.h"
+#include "core/workbench/search_service.h"
 
 #include <array>
 #include <cstddef>
@@ -46,14 +48,6 @@
 #include <vector>
 
 namespace kestrel {
-
-// What a deletion did. A failed compaction does not undo the deletion: it is reported beside it,
-// and the command counts as done.
-struct DeletionOutcome {
-    int deleted = 0;
-    // Says that the deletion is done and only the compaction failed, and why.
-    std::optional<std::string> compactionWarning;
-};
 
 // The values of one expression over the whole history, for inspection.
 struct ExpressionValues {
@@ -85,30 +79,6 @@ struct EvaluationEvents {
     std::function<void(std::span<const PeriodColumn>)> periods; // the history grid's columns of a block
     std::function<void()> finished;                             // nothing more will come
 };
-
-// The callbacks of a search, scheme run or optimisation in the background; each runs on the
-// owning thread, in order. Only those of the kind started are called.
-struct SearchEvents {
-    std::function<void(const SearchProgress&)> progress;
-    std::function<void(int position)> positionStarted; // scheme run
-    std::function<void(int position)> positionDone;    // scheme run
-    std::function<void(const OptimisationProgress&)> sampled;
-    std::function<void(const SearchOutcome&)> searchFinished;
-    std::function<void(const SchemeState&)> schemeFinished;
-    std::function<void(const RunningBests&)> optimisationFinished;
-    // "所有公式类…并保存": a position's bounds were saved; then the end, with how many positions
-    // were done (fewer than five after a stop).
-    std::function<void(int position, const SearchBounds& saved)> positionOptimised;
-    std::function<void(int positionsDone)> allPositionsOptimised;
-    // The run broke off (out of memory): no finished event of its kind comes, this does.
-    std::function<void(const std::string& message)> failed;
-};
-
-// How search results go into the book: kept beside the tables' formulas, or in place of every
-// formula of each table they name. The scheme paths select the formulas they add in the list
-// shown; the manual ones show the position of the last result, all selected.
-enum class ResultWrite { Append, Replace };
-enum class ResultPath { Manual, Scheme };
 
 inline constexpr const char* kOnlineUpdateBusyMessage = "正在在线更新，更新结束之前不能修改历史号码和公式";
 
@@ -145,6 +115,8 @@ public:
     ExportService& exports() { return exports_; }
     OnlineService& online() { return online_; }
     CalculationService& calculation() { return calculation_; }
+    SearchService& search() { return search_service_; }
+    const SearchService& search() const { return search_service_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
     void addObserver(WorkbenchObserver& observer);
@@ -203,55 +175,6 @@ public:
     // std::runtime_error) when a draw or a formula is stored already.
     DemoSummary createDemo(int periods, unsigned seed, const DrawDate& lastDay);
 
-    // ---- Formula search ----
-    SearchParameters searchParameters() { return SearchParameters(settingsStore_); }
-    // Rows of the tables Gongshi1..Gongshi5 (zeros without a store).
-    std::array<int, 5> formulaCounts();
-    // The history window and weighting of the settings, the current period always counted.
-    StatisticsOptions searchStatistics() const;
-    // Why a search, a scheme run or an optimisation sampling with that hold-out, over the history
-    // as it is now, could never end (search_refusal.h), or nothing: asked before one starts.
-    std::optional<std::string> searchRefusal(const SearchSpec& spec) const;
-    std::optional<std::string> schemeRefusal(const SchemeSpec& spec) const;
-    std::optional<std::string> optimisationRefusal(int holdout) const;
-    // A search, scheme run or optimisation on the pool; false (nothing started) while one runs.
-    // The history is the snapshot of the moment it starts.
-    bool startSearch(const SearchSpec& spec, const SearchLimits& limits, SearchEvents events);
-    // The same search's first `candidates` candidates on the history in an order drawn from
-    // shuffleSeed (held in memory, never stored); its outcome counts the formulas that pass.
-    bool startShuffledSearch(const SearchSpec& spec, std::uint64_t candidates, std::uint64_t shuffleSeed,
-                             SearchEvents events);
-    bool startScheme(const SchemeSpec& spec, const SchemeState& from, SearchEvents events);
-    bool startOptimisation(const SearchSpec& spec, int samples, SearchEvents events);
-    // Asks the running one to stop after its current block; its finished event still comes.
-    void stopSearch();
-    bool searching() const { return searching_; }
-    // The same search here and now (the command line).
-    SearchOutcome searchNow(const SearchSpec& spec, const SearchLimits& limits, const SearchReport& report);
-    SearchOutcome shuffledSearchNow(const SearchSpec& spec, std::uint64_t candidates, std::uint64_t shuffleSeed,
-                                    const SearchReport& report);
-    // The selection bar of a search over the history as it is now.
-    ChanceRates chanceRates(const SearchSpec& spec) const;
-    // The sampling of the optimisation for one category here and now (the command line).
-    RunningBests sampleNow(const SearchSpec& spec, int samples);
-    // "所有公式类…并保存" here and now: for p = 1..5 the stored bounds and operand count of
-    // (p, kill), samples candidates, the bests written into bounds 0, 3, 4, 7, 8 and saved.
-    // Returns the saved bounds by position.
-    std::array<SearchBounds, 5> optimiseAllPositions(bool kill, int samples, std::uint64_t seed,
-                                                     std::optional<int> fixedConstant);
-    // The same on the pool, with the same results: each position's sampling reports through
-    // sampled after positionStarted, and its bounds are saved on the owning thread as soon as it
-    // is done (positionOptimised); stopSearch stops it after the current block, leaving the
-    // positions not done as they were. False (nothing started) while a search job runs.
-    bool startOptimiseAllPositions(bool kill, int samples, std::uint64_t seed, std::optional<int> fixedConstant,
-                                   SearchEvents events);
-    // Writes results into the tables their positions name, all in one transaction: each table a
-    // run of results touches is rebuilt without duplicates and renumbered. Every result keeps
-    // its own sense. Throws StoreError with the message to show; then nothing is written.
-    // Replace compacts when it deleted any formula; a failed compaction comes back in the
-    // outcome (deleted: the formulas Replace removed).
-    DeletionOutcome writeSearchResults(std::span<const SearchResult> results, ResultWrite write, ResultPath path);
-
     // ---- Busy ----
     // An online update runs (see OnlineService): changes of the history and the book are refused.
     bool updatingOnline() const { return online_.updating(); }
@@ -291,6 +214,7 @@ private:
     // The services work on the session's state.
     friend class CalculationService;
     friend class OnlineService;
+    friend class SearchService;
 
     // Gathers what one operation changes and tells the observers once, when the outermost batch
     // of the operation ends; a change marked outside any batch is told at once. The history and
@@ -327,30 +251,13 @@ private:
     // The compiled forms of formulas about to be listed: those of the formulas listed now (and of
     // one just typed) are taken over, the others compiled.
     std::shared_ptr<const CompiledFormulas> compileReusing(const std::vector<FormulaRecord>& formulas) const;
-    // Runs job on the pool over the snapshot of now, unless a search job runs already. The job
-    // posts its events through the poster it is given; what it returns runs on the owning thread
-    // after them, as its end.
-    using SearchJob =
-        std::function<std::function<void()>(const HistorySnapshot&, WorkerPool&, std::stop_token, const Poster&)>;
-    // failed runs on the owning thread when the job throws instead of handing back its end.
-    bool startSearchJob(SearchJob job, std::function<void(const std::string&)> failed);
     // Posts to the owning thread what a job of slot hands back, each event run only while the
     // job of generation is still the slot's current one.
     Poster toOwnerWhileCurrent(const JobSlot& slot, std::uint64_t generation) const;
-    // A search job whose run reports progress and ends with searchFinished.
-    using SearchRun =
-        std::function<SearchOutcome(const HistorySnapshot&, WorkerPool&, std::stop_token, const SearchReport&)>;
-    bool startSearchRun(SearchRun run, SearchEvents events);
-    // The sampling of position p in "所有公式类…并保存": its stored operand count, the constant given.
-    SearchSpec allPositionsSpec(int position, bool kill, std::uint64_t seed, std::optional<int> fixedConstant);
-    // Saves the bounds the bests propose for (position, kill) and the operand count sampled with.
-    SearchBounds saveOptimised(const SearchSpec& spec, const RunningBests& bests);
-
     SettingsStore& settingsStore_;
     SettingsService settings_;
     std::unique_ptr<WorkerPool> pool_;
     JobSlot search_;
-    bool searching_ = false;
     JobSlot evaluation_;
     bool evaluating_ = false;
     JobSlot past_;
@@ -381,6 +288,7 @@ private:
     ExportService exports_{*this};
     OnlineService online_{*this};
     CalculationService calculation_{*this};
+    SearchService search_service_{*this};
 };
 
 } // namespace kestrel

@@ -324,7 +324,7 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SearchWindow::closeEvent(QCloseEvent* event) {
     // The run stops with the window; what it found and was not written goes with it.
-    workbench_.stopSearch();
+    workbench_.search().stopSearch();
     QDialog::closeEvent(event);
 }
 

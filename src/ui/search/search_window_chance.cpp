@@ -37,7 +37,7 @@ QWidget* SearchWindow::makeChance(QWidget* parent) {
 }
 
 void SearchWindow::startChanceBar(const SearchSpec& spec) {
-    chanceRates_ = workbench_.chanceRates(spec);
+    chanceRates_ = workbench_.search().chanceRates(spec);
     chanceBar_->clear();
 }
 
@@ -53,7 +53,7 @@ void SearchWindow::startShuffled() {
     shuffled.progress = whileOpen(&SearchWindow::showShuffledProgress);
     shuffled.searchFinished = whileOpen(&SearchWindow::shuffledFinished);
     shuffledAccepted_ = 0;
-    if (!workbench_.startShuffledSearch(*lastSpec_, lastOutcome_.tested, nextSeed(), shuffled))
+    if (!workbench_.search().startShuffledSearch(*lastSpec_, lastOutcome_.tested, nextSeed(), shuffled))
         return;
     shuffledResult_->setText(QStringLiteral("打乱历史搜索中……"));
     setRunning(Running::Shuffled);

@@ -25,11 +25,11 @@ void SearchWindow::optimiseCurrent() {
     if (running() || !holdoutFits())
         return;
     const std::optional<int> samples = countIn(sampleField_, kSamplesTitle, kSamplesMessage);
-    if (!samples || refused(kSamplesTitle, workbench_.optimisationRefusal(holdoutSetting().holdout())))
+    if (!samples || refused(kSamplesTitle, workbench_.search().optimisationRefusal(holdoutSetting().holdout())))
         return;
     optimisedFrom_ = boundsInFields();
     showTested(0);
-    if (workbench_.startOptimisation(currentSpec(), *samples, events()))
+    if (workbench_.search().startOptimisation(currentSpec(), *samples, events()))
         setRunning(Running::Optimisation);
 }
 
@@ -41,7 +41,7 @@ void SearchWindow::optimisationFinished(const RunningBests& bests) {
 
 void SearchWindow::optimiseAll() {
     // Every position samples the whole history, without a hold-out.
-    if (running() || refused(kOptimiseTitle, workbench_.optimisationRefusal(0)))
+    if (running() || refused(kOptimiseTitle, workbench_.search().optimisationRefusal(0)))
         return;
     if (!MessageBox::question(this, QString::fromUtf8(kOptimiseTitle), QString::fromUtf8(kOptimiseAllQuestion)))
         return;
@@ -59,7 +59,7 @@ void SearchWindow::optimiseAll() {
     showTested(0);
     // Each position samples with its own stored operand count; only the constant is the window's.
     const std::optional<int> constant = shape(kDefaultOperandCount).fixedConstant;
-    if (workbench_.startOptimiseAllPositions(killMode_, *samples, nextSeed(), constant, std::move(events)))
+    if (workbench_.search().startOptimiseAllPositions(killMode_, *samples, nextSeed(), constant, std::move(events)))
         setRunning(Running::AllPositions);
 }
 

@@ -18,7 +18,7 @@
 
 namespace kestrel::ui {
 void SearchWindow::loadParameters() {
-    SearchParameters parameters = workbench_.searchParameters();
+    SearchParameters parameters = workbench_.search().searchParameters();
     for (int p = 1; p <= 5; ++p)
         for (int m = 0; m < 2; ++m)
             bounds_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(m)] = parameters.bounds(p, m == 0);
@@ -42,7 +42,7 @@ void SearchWindow::choosePosition(int position) {
     position_ = position;
     showBounds();
     const QSignalBlocker quiet(operands_);
-    operands_->setValue(workbench_.searchParameters().operandCount(position));
+    operands_->setValue(workbench_.search().searchParameters().operandCount(position));
     operandField_->setText(QString::number(operands_->value()));
 }
 
@@ -76,20 +76,20 @@ SearchBounds SearchWindow::boundsInFields() const {
 
 void SearchWindow::operandsChanged(int count) {
     operandField_->setText(QString::number(count));
-    workbench_.searchParameters().saveOperandCount(position_, count);
+    workbench_.search().searchParameters().saveOperandCount(position_, count);
 }
 
 void SearchWindow::saveCategory() {
     position_ = checkedPosition();
     const SearchBounds bounds = boundsInFields();
     bounds_[static_cast<std::size_t>(position_ - 1)][killMode_ ? 0 : 1] = bounds;
-    SearchParameters parameters = workbench_.searchParameters();
+    SearchParameters parameters = workbench_.search().searchParameters();
     parameters.saveBounds(position_, killMode_, bounds);
     parameters.saveOperandCount(position_, operands_->value());
 }
 
 void SearchWindow::saveScheme() {
-    SearchParameters parameters = workbench_.searchParameters();
+    SearchParameters parameters = workbench_.search().searchParameters();
     for (int p = 1; p <= 5; ++p) {
         const double value = leadingNumber(schemeField(p)->text().toStdString());
         parameters.saveSchemeCount(p, killMode_, QString::number(value, 'g', 10).toStdString());
@@ -97,14 +97,14 @@ void SearchWindow::saveScheme() {
 }
 
 void SearchWindow::loadScheme() {
-    SearchParameters parameters = workbench_.searchParameters();
+    SearchParameters parameters = workbench_.search().searchParameters();
     for (int p = 1; p <= 5; ++p)
         schemeField(p)->setText(toQString(parameters.schemeCount(p, killMode_)));
     showTotal();
 }
 
 void SearchWindow::countExisting() {
-    existing_ = workbench_.formulaCounts();
+    existing_ = workbench_.search().formulaCounts();
     for (int p = 1; p <= 5; ++p)
         existingLabel(p)->setText(QString::number(existing_[static_cast<std::size_t>(p - 1)]));
 }
@@ -141,7 +141,7 @@ SearchSpec SearchWindow::currentSpec() const {
     spec.shape = shape(operands_->value());
     spec.form = form();
     spec.bounds = boundsInFields();
-    spec.statistics = workbench_.searchStatistics();
+    spec.statistics = workbench_.search().searchStatistics();
     spec.seed = nextSeed();
     spec.holdout = holdoutSetting().holdout();
     return spec;
@@ -152,7 +152,7 @@ HoldoutSetting SearchWindow::holdoutSetting() const {
 }
 
 void SearchWindow::saveHoldout() {
-    workbench_.searchParameters().saveHoldout(holdoutSetting());
+    workbench_.search().searchParameters().saveHoldout(holdoutSetting());
 }
 
 bool SearchWindow::holdoutFits() {

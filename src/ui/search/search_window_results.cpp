@@ -31,7 +31,7 @@ void SearchWindow::writeResults(ResultWrite write) {
     DeletionOutcome outcome;
     try {
         WaitCursor wait;
-        outcome = workbench_.writeSearchResults(pending_, write, schemeRun_ ? ResultPath::Scheme : ResultPath::Manual);
+        outcome = workbench_.search().writeSearchResults(pending_, write, schemeRun_ ? ResultPath::Scheme : ResultPath::Manual);
     } catch (const std::exception& e) {
         // Nothing was written: the results stay, to be written again.
         MessageBox::warning(this, QString::fromUtf8(kStoreErrorTitle), toQString(e.what()));

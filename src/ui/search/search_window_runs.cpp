@@ -81,12 +81,12 @@ void SearchWindow::startSearch() {
             limits.acceptTarget = std::min(remaining, room);
     }
     const SearchSpec spec = currentSpec();
-    if (refused(kSearchTitle, workbench_.searchRefusal(spec)))
+    if (refused(kSearchTitle, workbench_.search().searchRefusal(spec)))
         return;
     schemeRun_ = false;
     showTested(0);
     startChanceBar(spec);
-    if (workbench_.startSearch(spec, limits, events())) {
+    if (workbench_.search().startSearch(spec, limits, events())) {
         lastSpec_ = spec;
         lastOutcome_ = {};
         setRunning(Running::Search);
@@ -102,7 +102,7 @@ SchemeSpec SearchWindow::schemeSpec() const {
     SchemeSpec spec;
     spec.targets = schemeTargets(schemeTexts(), schemeMode(), existing_);
     spec.kill = killMode_;
-    SearchParameters parameters = workbench_.searchParameters();
+    SearchParameters parameters = workbench_.search().searchParameters();
     for (int p = 1; p <= 5; ++p) {
         const auto i = static_cast<std::size_t>(p - 1);
         spec.bounds[i] = bounds_[i][killMode_ ? 0 : 1];
@@ -110,7 +110,7 @@ SchemeSpec SearchWindow::schemeSpec() const {
         spec.shapes[i] = shape(schemeMode() == SchemeMode::Hold ? parameters.operandCount(p) : operands_->value());
     }
     spec.form = form();
-    spec.statistics = workbench_.searchStatistics();
+    spec.statistics = workbench_.search().searchStatistics();
     spec.seed = nextSeed();
     spec.holdout = holdoutSetting().holdout();
     return spec;
@@ -123,7 +123,7 @@ void SearchWindow::startScheme() {
     showTotal();
     const SchemeSpec spec = schemeSpec();
     // Refused before the question: a run that cannot start drops no result.
-    if (refused(kSearchTitle, workbench_.schemeRefusal(spec)))
+    if (refused(kSearchTitle, workbench_.search().schemeRefusal(spec)))
         return;
     if (!pending_.empty()) {
         if (!MessageBox::question(this, QString::fromUtf8(kSearchTitle), QString::fromUtf8(kUnwrittenQuestion)))
@@ -144,7 +144,7 @@ void SearchWindow::startScheme() {
     choosePosition(1);
     showTested(0);
     showAccepted();
-    if (workbench_.startScheme(spec, schemeState_, events()))
+    if (workbench_.search().startScheme(spec, schemeState_, events()))
         setRunning(Running::Scheme);
 }
 
@@ -152,14 +152,14 @@ void SearchWindow::resumeScheme() {
     if (running() || !scheme_ || schemeState_.position > 5)
         return;
     // The history may have changed while the run was paused.
-    if (refused(kSearchTitle, workbench_.schemeRefusal(*scheme_)))
+    if (refused(kSearchTitle, workbench_.search().schemeRefusal(*scheme_)))
         return;
-    if (workbench_.startScheme(*scheme_, schemeState_, events()))
+    if (workbench_.search().startScheme(*scheme_, schemeState_, events()))
         setRunning(Running::Scheme);
 }
 
 void SearchWindow::pause() {
-    workbench_.stopSearch();
+    workbench_.search().stopSearch();
 }
 
 void SearchWindow::schemePositionStarted(int position) {
