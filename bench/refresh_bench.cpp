@@ -23,8 +23,8 @@ void StoreTypedDraw(benchmark::State& state) {
     constexpr std::size_t kBlock = 256; // as the history grid asks for them
 
     for (auto _ : state) {
-        const std::string period = std::to_string(workbench.nextPeriod()->next);
-        if (!workbench.storeDraw(period, "2020-05-08", numbers))
+        const std::string period = std::to_string(workbench.draws().nextPeriod()->next);
+        if (!workbench.draws().storeDraw(period, "2020-05-08", numbers))
             throw std::logic_error("the benchmark's draw was refused");
         benchmark::DoNotOptimize(workbench.evaluateNow().data());
         if (perPeriod)
@@ -32,7 +32,7 @@ void StoreTypedDraw(benchmark::State& state) {
                 benchmark::DoNotOptimize(workbench.periodColumns(first, kBlock).data());
 
         state.PauseTiming(); // back to 3,000 draws for the next round
-        workbench.deleteLastDraw();
+        workbench.draws().deleteLastDraw();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kDraws + 1) * kFormulas);

@@ -85,7 +85,7 @@ TEST_F(WorkbenchBacktest, AChangeWhileItRunsMakesItStaleAndACancelledRunSaysNoth
     Run stale;
     ASSERT_TRUE(start(stale));
     const std::vector<std::string> numbers{"01", "02", "03", "04", "05"};
-    ASSERT_TRUE(workbench.storeDraw(std::to_string(workbench.nextPeriod()->next), "2021-01-01", numbers));
+    ASSERT_TRUE(workbench.draws().storeDraw(std::to_string(workbench.draws().nextPeriod()->next), "2021-01-01", numbers));
     test::runUntil(poster, [&] { return stale.outcome.has_value(); });
     EXPECT_FALSE(stale.outcome->results);
     EXPECT_NE(stale.outcome->error.value_or("").find("结果作废"), std::string::npos);

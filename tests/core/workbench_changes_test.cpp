@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override { workbench.removeObserver(recorder); }
 
-    std::string nextPeriod() { return std::to_string(workbench.nextPeriod()->next); }
+    std::string nextPeriod() { return std::to_string(workbench.draws().nextPeriod()->next); }
 
     test::TempDir dir;
     MemorySettingsStore settings;
@@ -49,10 +49,10 @@ TEST_F(WorkbenchChanges, EachOperationIsToldOnceWithWhatItTouched) {
     };
     const Case cases[] = {
         {"a typed draw",
-         [&] { ASSERT_TRUE(workbench.storeDraw(nextPeriod(), "2024-01-01", numbers)); },
+         [&] { ASSERT_TRUE(workbench.draws().storeDraw(nextPeriod(), "2024-01-01", numbers)); },
          {Change::History}},
-        {"a refused draw", [&] { ASSERT_FALSE(workbench.storeDraw("x", "2024-01-01", numbers)); }, {}},
-        {"the last draws deleted", [&] { workbench.deleteLastDraws(2); }, {Change::History, Change::List}},
+        {"a refused draw", [&] { ASSERT_FALSE(workbench.draws().storeDraw("x", "2024-01-01", numbers)); }, {}},
+        {"the last draws deleted", [&] { workbench.draws().deleteLastDraws(2); }, {Change::History, Change::List}},
         {"a typed formula",
          [&] { ASSERT_TRUE(workbench.addTypedFormula("第三码+1=下期杀第一").stored); },
          {Change::Book, Change::List}},
@@ -88,7 +88,7 @@ TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
 
     const std::size_t draws = workbench.history().size();
     const int formulas = workbench.list().size();
-    const Parsed<DrawRecord> draw = workbench.storeDraw(nextPeriod(), "2024-01-01", numbers);
+    const Parsed<DrawRecord> draw = workbench.draws().storeDraw(nextPeriod(), "2024-01-01", numbers);
     EXPECT_FALSE(draw);
     EXPECT_EQ(draw.error, kOnlineUpdateBusyMessage);
     const TypedEntryResult typed = workbench.addTypedFormula("第三码+1=下期杀第一");
@@ -96,9 +96,9 @@ TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
     EXPECT_EQ(typed.refusal->message, kOnlineUpdateBusyMessage);
     const SearchResult result{"L1A+1", "第一码+1=下期杀第一", 1, true, {}, std::nullopt};
     const std::vector<std::function<void()>> refused = {
-        [&] { workbench.deleteLastDraw(); },
-        [&] { workbench.deleteLastDraws(1); },
-        [&] { workbench.deleteDrawsAfter(0); },
+        [&] { workbench.draws().deleteLastDraw(); },
+        [&] { workbench.draws().deleteLastDraws(1); },
+        [&] { workbench.draws().deleteDrawsAfter(0); },
         [&] { workbench.deleteFormula(1, 1); },
         [&] { workbench.deleteWhereSelected(true); },
         [&] { workbench.clearAllFormulas(); },

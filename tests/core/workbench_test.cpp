@@ -48,9 +48,9 @@ TEST_F(WorkbenchTest, AStoredDrawIsInTheNextEvaluation) {
     const std::int64_t countedBefore = workbench.list().resultAtRow(0).statistics.total;
     const HistoryHandle before = workbench.snapshot();
 
-    const auto period = std::to_string(workbench.nextPeriod()->next);
+    const auto period = std::to_string(workbench.draws().nextPeriod()->next);
     const std::vector<std::string> numbers{"01", "02", "03", "04", "05"};
-    ASSERT_TRUE(workbench.storeDraw(period, "2020-01-02", numbers));
+    ASSERT_TRUE(workbench.draws().storeDraw(period, "2020-01-02", numbers));
     EXPECT_NE(workbench.snapshot(), before);
     EXPECT_EQ(workbench.snapshot()->periodCount(), 81);
     EXPECT_EQ(workbench.snapshot(), workbench.snapshot()) << "rebuilt only when the history changed";
@@ -61,7 +61,7 @@ TEST_F(WorkbenchTest, AStoredDrawIsInTheNextEvaluation) {
     EXPECT_EQ(computedValues()[0], "3");
 
     const std::vector<std::string> bad{"01", "01", "03", "04", "05"};
-    EXPECT_FALSE(workbench.storeDraw(std::to_string(workbench.nextPeriod()->next), "2020-01-03", bad));
+    EXPECT_FALSE(workbench.draws().storeDraw(std::to_string(workbench.draws().nextPeriod()->next), "2020-01-03", bad));
     EXPECT_EQ(workbench.history().size(), 81u);
 }
 
@@ -75,12 +75,12 @@ TEST_F(WorkbenchTest, EachDeletionCompactsExactlyWhenItsRuleSays) {
     const Case cases[] = {
         {"Command3",
          [](Workbench& w) {
-             return DeletionOutcome{w.deleteLastDraw(), std::nullopt};
+             return DeletionOutcome{w.draws().deleteLastDraw(), std::nullopt};
          },
          1, 0},
-        {"latest two draws", [](Workbench& w) { return w.deleteLastDraws(2); }, 2, 1},
-        {"no draws, still compacted", [](Workbench& w) { return w.deleteLastDraws(0); }, 0, 1},
-        {"after a period", [](Workbench& w) { return w.deleteDrawsAfter(2007070); }, 7, 1},
+        {"latest two draws", [](Workbench& w) { return w.draws().deleteLastDraws(2); }, 2, 1},
+        {"no draws, still compacted", [](Workbench& w) { return w.draws().deleteLastDraws(0); }, 0, 1},
+        {"after a period", [](Workbench& w) { return w.draws().deleteDrawsAfter(2007070); }, 7, 1},
         {"a missing formula", [](Workbench& w) { return w.deleteFormula(1, 99); }, 0, 0},
         {"a listed formula", [](Workbench& w) { return w.deleteFormulaAtRow(0, true); }, 1, 1},
         {"unselected, none are", [](Workbench& w) { return w.deleteWhereSelected(false); }, 0, 0},
@@ -103,7 +103,7 @@ TEST_F(WorkbenchTest, AFailedCompactionLeavesTheDeletionDoneAndSaysSo) {
         if (step == CompactionStep::CopyWritten)
             throw std::runtime_error("disk full");
     };
-    const DeletionOutcome outcome = workbench.deleteLastDraws(3);
+    const DeletionOutcome outcome = workbench.draws().deleteLastDraws(3);
     EXPECT_EQ(outcome.deleted, 3);
     ASSERT_TRUE(outcome.compactionWarning);
     EXPECT_NE(outcome.compactionWarning->find("disk full"), std::string::npos);

@@ -141,7 +141,7 @@ TEST_F(BacktestTest, AStoppedRunShowsNothingAndRefusalsAreTold) {
     backtest()->startButton()->click();
     const std::vector<std::string> numbers{"01", "02", "03", "04", "05"};
     Workbench& workbench = window->workbench();
-    ASSERT_TRUE(workbench.storeDraw(std::to_string(workbench.nextPeriod()->next), "2021-01-01", numbers));
+    ASSERT_TRUE(workbench.draws().storeDraw(std::to_string(workbench.draws().nextPeriod()->next), "2021-01-01", numbers));
     finish();
     ASSERT_EQ(MessageBox::shown().size(), 1);
     EXPECT_TRUE(MessageBox::shown()[0].text.contains("结果作废"));

@@ -24,7 +24,7 @@ void historyDeleteLastCommand(Context& context) {
             throw UsageError("期数必须是正整数");
         count = static_cast<int>(*n);
     }
-    report(context, context.workbench().deleteLastDraws(count));
+    report(context, context.workbench().draws().deleteLastDraws(count));
 }
 
 void historyDeleteAfterCommand(Context& context) {
@@ -32,7 +32,7 @@ void historyDeleteAfterCommand(Context& context) {
     const auto keep = parseInteger(args[0]);
     if (!keep)
         throw UsageError("期号必须是整数");
-    report(context, context.workbench().deleteDrawsAfter(*keep));
+    report(context, context.workbench().draws().deleteDrawsAfter(*keep));
 }
 
 } // namespace kestrel::cli

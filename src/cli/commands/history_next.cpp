@@ -8,7 +8,7 @@ namespace kestrel::cli {
 void historyNextCommand(Context& context) {
     context.args.finish(0, 0);
     // With no stored draw the fields keep their initial text.
-    const PeriodProposal p = context.workbench().nextPeriod().value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});
+    const PeriodProposal p = context.workbench().draws().nextPeriod().value_or(PeriodProposal{kFirstPeriod, kFirstPeriod});
     CsvWriter csv(context.out);
     csv.row({"next", "last"});
     csv.field(p.next).field(p.last).endRow();

@@ -3,10 +3,6 @@
 
 #include "core/workbench/workbench.h"
 
-#include "core/history/draw_import.h"
-#include "core/history/history_maintenance.h"
-#include "core/history/manual_entry.h"
-
 namespace kestrel {
 namespace {
 
@@ -69,58 +65,6 @@ HistoryHandle Workbench::snapshot() {
         snapshotVersion_ = version;
     }
     return snapshot_;
-}
-
-std::optional<PeriodProposal> Workbench::nextPeriod() const {
-    return proposeNextPeriod(history());
-}
-
-Parsed<DrawRecord> Workbench::storeDraw(std::string_view periodText, std::string_view dateText,
-                                        std::span<const std::string> numberTexts) {
-    const ChangeBatch batch(*this);
-    if (updatingOnline())
-        return Parsed<DrawRecord>::failure(kOnlineUpdateBusyMessage);
-    cancelEvaluation();
-    return storeManualDraw(openStore(), periodText, dateText, numberTexts);
-}
-
-Parsed<int> Workbench::importDraws(const std::filesystem::path& file) {
-    const ChangeBatch batch(*this);
-    if (updatingOnline())
-        return Parsed<int>::failure(kOnlineUpdateBusyMessage);
-    Parsed<int> stored = importDrawFile(openStore(), file);
-    // The evaluation running reads a snapshot of its own; only a changed history makes it stale.
-    if (stored)
-        cancelEvaluation();
-    return stored;
-}
-
-int Workbench::deleteLastDraw() {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
-    cancelEvaluation();
-    return kestrel::deleteLastDraws(openStore(), 1);
-}
-
-DeletionOutcome Workbench::deleteLastDraws(int count) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
-    cancelEvaluation();
-    // A count of 0 or less deletes nothing; the command still ends with its compaction.
-    const int deleted = kestrel::deleteLastDraws(openStore(), count);
-    DeletionOutcome outcome = compactAfter(deleted);
-    reloadList();
-    return outcome;
-}
-
-DeletionOutcome Workbench::deleteDrawsAfter(std::int64_t keepThrough) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
-    cancelEvaluation();
-    const int deleted = kestrel::deleteDrawsAfter(openStore(), keepThrough);
-    DeletionOutcome outcome = compactAfter(deleted);
-    reloadList();
-    return outcome;
 }
 
 DeletionOutcome Workbench::compactAfter(int deleted) {

@@ -30,6 +30,7 @@
 #include "core/workbench/calculation_service.h"
 #include "core/workbench/changes.h"
 #include "core/workbench/deletion_outcome.h"
+#include "core/workbench/draw_service.h"
 #include "core/workbench/export_service.h"
 #include "core/workbench/online_service.h"
 #include "core/workbench/search_service.h"
@@ -116,6 +117,7 @@ public:
     OnlineService& online() { return online_; }
     CalculationService& calculation() { return calculation_; }
     SearchService& search() { return search_service_; }
+    DrawService& draws() { return draws_; }
     const SearchService& search() const { return search_service_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
@@ -127,23 +129,6 @@ public:
     const std::vector<DrawRecord>& history() const;
     // The history in columns for the evaluator, rebuilt only when the history changed.
     HistoryHandle snapshot();
-    // proposeNextPeriod over the stored history; nothing while no draw is stored.
-    std::optional<PeriodProposal> nextPeriod() const;
-    // The day after the latest draw's date; nothing while no draw is stored.
-    std::optional<DrawDate> nextDate() const { return nextDrawDate(history()); }
-    // Checks the typed texts and stores the draw; bad input stores nothing and says why.
-    Parsed<DrawRecord> storeDraw(std::string_view periodText, std::string_view dateText,
-                                 std::span<const std::string> numberTexts);
-    // Reads a draw text file and appends every draw in one transaction, or none: the message
-    // says why. Returns the number stored.
-    Parsed<int> importDraws(const std::filesystem::path& file);
-    // "删除最后历史": the latest draw, without compaction.
-    int deleteLastDraw();
-    // The latest count draws, then the compaction (also when none was deleted), then the list
-    // is rebuilt.
-    DeletionOutcome deleteLastDraws(int count);
-    // Every draw after keepThrough, then the compaction and the list rebuilt.
-    DeletionOutcome deleteDrawsAfter(std::int64_t keepThrough);
 
     // ---- Formula book ----
     // Changes whenever the set of formulas in any table changes (scores written back by an
@@ -213,6 +198,7 @@ public:
 private:
     // The services work on the session's state.
     friend class CalculationService;
+    friend class DrawService;
     friend class OnlineService;
     friend class SearchService;
 
@@ -289,6 +275,7 @@ private:
     OnlineService online_{*this};
     CalculationService calculation_{*this};
     SearchService search_service_{*this};
+    DrawService draws_{*this};
 };
 
 } // namespace kestrel

@@ -54,7 +54,7 @@ void HistoryCommands::reportStoreError(const QString& message) {
 }
 
 void HistoryCommands::showNextPeriod() {
-    if (const auto proposal = workbench_.nextPeriod()) {
+    if (const auto proposal = workbench_.draws().nextPeriod()) {
         panel_.periodField()->setText(QString::number(proposal->next));
         commands_.lastPeriodField()->setText(QString::number(proposal->last));
     }
@@ -62,7 +62,7 @@ void HistoryCommands::showNextPeriod() {
 
 void HistoryCommands::proposeNextDraw() {
     showNextPeriod();
-    if (const auto date = workbench_.nextDate())
+    if (const auto date = workbench_.draws().nextDate())
         panel_.dateField()->setText(QDate(date->year, date->month, date->day).toString(u"yyyy-MM-dd"));
 }
 
@@ -76,7 +76,7 @@ void HistoryCommands::storeTypedDraw() {
     const std::string_view checkedDate = dateText == kZeroDateText ? std::string_view() : dateText;
     Parsed<DrawRecord> stored;
     try {
-        stored = workbench_.storeDraw(periodText, checkedDate, panel_.entry()->numberTexts());
+        stored = workbench_.draws().storeDraw(periodText, checkedDate, panel_.entry()->numberTexts());
     } catch (const std::exception& e) {
         reportStoreError(toQString(e.what()));
         return;
@@ -98,7 +98,7 @@ void HistoryCommands::deleteLastDraw() {
     if (!workbench_.isOpen())
         return;
     try {
-        workbench_.deleteLastDraw();
+        workbench_.draws().deleteLastDraw();
     } catch (const std::exception& e) {
         reportStoreError(toQString(e.what()));
     }
@@ -128,7 +128,7 @@ void HistoryCommands::deleteAfterChosenPeriod() {
     const auto keepThrough = answer ? wholeNumber(*answer) : std::nullopt;
     if (!keepThrough)
         return;
-    deleteFromMenu([&] { return workbench_.deleteDrawsAfter(*keepThrough); });
+    deleteFromMenu([&] { return workbench_.draws().deleteDrawsAfter(*keepThrough); });
 }
 
 void HistoryCommands::deleteChosenCount() {
@@ -141,7 +141,7 @@ void HistoryCommands::deleteChosenCount() {
         return;
     // A negative count deletes nothing, but the command still ends with its compaction.
     const int n = static_cast<int>(std::clamp<qint64>(*count, -1, INT_MAX));
-    deleteFromMenu([&] { return workbench_.deleteLastDraws(n); });
+    deleteFromMenu([&] { return workbench_.draws().deleteLastDraws(n); });
 }
 
 void HistoryCommands::exportText() {
