@@ -60,9 +60,9 @@ protected:
         workbench.open(dir.path());
         test::HistoryBuilder().addRandom(30, 5).storeInto(*workbench.store());
         for (const char* line : {"第四码+1=下期杀第一", "第五码*2=下期生第一"})
-            ASSERT_TRUE(workbench.addTypedFormula(line).stored) << line;
+            ASSERT_TRUE(workbench.book().addTypedFormula(line).stored) << line;
         workbench.setPosition(2);
-        ASSERT_TRUE(workbench.addTypedFormula("第一码+3=下期杀第二").stored);
+        ASSERT_TRUE(workbench.book().addTypedFormula("第一码+3=下期杀第二").stored);
         workbench.setPosition(1);
         workbench.settings().answerFormulaUrl(server.address() + kFileTarget);
     }

@@ -17,11 +17,11 @@ protected:
         test::HistoryBuilder().addRandom(120, 12).storeInto(*workbench.store());
         workbench.setPosition(2);
         for (const char* line : {"第一码+第三码=下期杀第二", "第四码*3=下期杀第二"})
-            ASSERT_TRUE(workbench.addTypedFormula(line).stored) << line;
+            ASSERT_TRUE(workbench.book().addTypedFormula(line).stored) << line;
         workbench.setPosition(1);
         for (const char* line :
              {"第一码+第二码=下期杀第一", "第三码*2=下期生第一", "第五码+1=下期杀第一", "第二码+第四码=下期杀第一"})
-            ASSERT_TRUE(workbench.addTypedFormula(line).stored) << line;
+            ASSERT_TRUE(workbench.book().addTypedFormula(line).stored) << line;
         workbench.list().deselect(2);
         workbench.setPoster([this](std::function<void()> fn) { poster.post(std::move(fn)); });
         request.prediction.upto = 2;
@@ -92,7 +92,7 @@ TEST_F(WorkbenchBacktest, AChangeWhileItRunsMakesItStaleAndACancelledRunSaysNoth
 
     Run book;
     ASSERT_TRUE(start(book));
-    ASSERT_TRUE(workbench.addTypedFormula("第四码+2=下期杀第一").stored);
+    ASSERT_TRUE(workbench.book().addTypedFormula("第四码+2=下期杀第一").stored);
     test::runUntil(poster, [&] { return book.outcome.has_value(); });
     EXPECT_FALSE(book.outcome->results);
 

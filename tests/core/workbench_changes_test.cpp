@@ -25,7 +25,7 @@ protected:
         workbench.open(dir.path());
         test::HistoryBuilder().addRandom(40, 3).storeInto(*workbench.store());
         workbench.store()->reloadHistory();
-        ASSERT_TRUE(workbench.addTypedFormula("第一码+第二码=下期杀第一").stored);
+        ASSERT_TRUE(workbench.book().addTypedFormula("第一码+第二码=下期杀第一").stored);
         workbench.addObserver(recorder);
     }
     void TearDown() override { workbench.removeObserver(recorder); }
@@ -54,11 +54,11 @@ TEST_F(WorkbenchChanges, EachOperationIsToldOnceWithWhatItTouched) {
         {"a refused draw", [&] { ASSERT_FALSE(workbench.draws().storeDraw("x", "2024-01-01", numbers)); }, {}},
         {"the last draws deleted", [&] { workbench.draws().deleteLastDraws(2); }, {Change::History, Change::List}},
         {"a typed formula",
-         [&] { ASSERT_TRUE(workbench.addTypedFormula("第三码+1=下期杀第一").stored); },
+         [&] { ASSERT_TRUE(workbench.book().addTypedFormula("第三码+1=下期杀第一").stored); },
          {Change::Book, Change::List}},
-        {"a refused formula", [&] { ASSERT_TRUE(workbench.addTypedFormula("第一尾数+abc").refusal); }, {}},
+        {"a refused formula", [&] { ASSERT_TRUE(workbench.book().addTypedFormula("第一尾数+abc").refusal); }, {}},
         {"another position", [&] { workbench.setPosition(2); }, {Change::List}},
-        {"a formula deleted", [&] { workbench.deleteFormula(1, 1); }, {Change::Book}},
+        {"a formula deleted", [&] { workbench.book().deleteFormula(1, 1); }, {Change::Book}},
         {"a setting", [&] { workbench.settings().toggleWeighted(); }, {Change::Settings}},
         {"the store opened again", [&] { workbench.open(dir.path()); }, {Change::History, Change::Book, Change::List}},
     };
@@ -91,7 +91,7 @@ TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
     const Parsed<DrawRecord> draw = workbench.draws().storeDraw(nextPeriod(), "2024-01-01", numbers);
     EXPECT_FALSE(draw);
     EXPECT_EQ(draw.error, kOnlineUpdateBusyMessage);
-    const TypedEntryResult typed = workbench.addTypedFormula("第三码+1=下期杀第一");
+    const TypedEntryResult typed = workbench.book().addTypedFormula("第三码+1=下期杀第一");
     ASSERT_TRUE(typed.refusal);
     EXPECT_EQ(typed.refusal->message, kOnlineUpdateBusyMessage);
     const SearchResult result{"L1A+1", "第一码+1=下期杀第一", 1, true, {}, std::nullopt};
@@ -99,10 +99,10 @@ TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
         [&] { workbench.draws().deleteLastDraw(); },
         [&] { workbench.draws().deleteLastDraws(1); },
         [&] { workbench.draws().deleteDrawsAfter(0); },
-        [&] { workbench.deleteFormula(1, 1); },
-        [&] { workbench.deleteWhereSelected(true); },
-        [&] { workbench.clearAllFormulas(); },
-        [&] { workbench.importFormulaFile(dir / "none.txt"); },
+        [&] { workbench.book().deleteFormula(1, 1); },
+        [&] { workbench.book().deleteWhereSelected(true); },
+        [&] { workbench.book().clearAllFormulas(); },
+        [&] { workbench.book().importFormulaFile(dir / "none.txt"); },
         [&] {
             workbench.search().writeSearchResults({&result, 1}, ResultWrite::Append, ResultPath::Manual);
         },
@@ -117,7 +117,7 @@ TEST_F(WorkbenchChanges, ChangesAreRefusedWhileAnOnlineUpdateRuns) {
     EXPECT_FALSE(workbench.updatingOnline());
     ASSERT_EQ(recorder.told.size(), 2u);
     EXPECT_TRUE(recorder.told[1].has(Change::Busy));
-    EXPECT_TRUE(workbench.addTypedFormula("第三码+1=下期杀第一").stored);
+    EXPECT_TRUE(workbench.book().addTypedFormula("第三码+1=下期杀第一").stored);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ protected:
             .add({5, 7, 9, 11, 13})
             .storeInto(*workbench.store());
         for (const char* line : {"第一码=下期杀第一", "第二码=下期生第一"})
-            ASSERT_TRUE(workbench.addTypedFormula(line).stored) << line;
+            ASSERT_TRUE(workbench.book().addTypedFormula(line).stored) << line;
     }
 
     test::TempDir dir;

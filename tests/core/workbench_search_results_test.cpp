@@ -217,7 +217,7 @@ TEST_F(WorkbenchSearchResults, TheListExportHasItsSeparatorsAndReadsBackAsItsFor
     EXPECT_EQ(read.back(), "————————————120" + credit + std::string(kSearchExportContactNote));
 
     // Reading the export back takes exactly its 120 formulas, each with its own sense.
-    const ImportReport report = workbench.importFormulaFile(file);
+    const ImportReport report = workbench.book().importFormulaFile(file);
     EXPECT_EQ(report.stored, 120);
     EXPECT_TRUE(report.rejected.empty());
     EXPECT_EQ(table(2).size(), 2u + 60u);

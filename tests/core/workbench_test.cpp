@@ -23,7 +23,7 @@ protected:
         workbench.open(dir.path());
         test::HistoryBuilder().addRandom(80, 7).storeInto(*workbench.store());
         for (const char* line : {"第一码+第二码=下期杀第一", "第三码*2=下期生第一", "第五码+1=下期杀第一"})
-            ASSERT_TRUE(workbench.addTypedFormula(line).stored) << line;
+            ASSERT_TRUE(workbench.book().addTypedFormula(line).stored) << line;
         workbench.store()->compactionHook = [this](CompactionStep step) {
             if (step == CompactionStep::Replaced)
                 ++compactions;
@@ -81,11 +81,11 @@ TEST_F(WorkbenchTest, EachDeletionCompactsExactlyWhenItsRuleSays) {
         {"latest two draws", [](Workbench& w) { return w.draws().deleteLastDraws(2); }, 2, 1},
         {"no draws, still compacted", [](Workbench& w) { return w.draws().deleteLastDraws(0); }, 0, 1},
         {"after a period", [](Workbench& w) { return w.draws().deleteDrawsAfter(2007070); }, 7, 1},
-        {"a missing formula", [](Workbench& w) { return w.deleteFormula(1, 99); }, 0, 0},
-        {"a listed formula", [](Workbench& w) { return w.deleteFormulaAtRow(0, true); }, 1, 1},
-        {"unselected, none are", [](Workbench& w) { return w.deleteWhereSelected(false); }, 0, 0},
-        {"clear the book", [](Workbench& w) { return w.clearAllFormulas(); }, 2, 1},
-        {"clear an empty book, still compacted", [](Workbench& w) { return w.clearAllFormulas(); }, 0, 1},
+        {"a missing formula", [](Workbench& w) { return w.book().deleteFormula(1, 99); }, 0, 0},
+        {"a listed formula", [](Workbench& w) { return w.book().deleteFormulaAtRow(0, true); }, 1, 1},
+        {"unselected, none are", [](Workbench& w) { return w.book().deleteWhereSelected(false); }, 0, 0},
+        {"clear the book", [](Workbench& w) { return w.book().clearAllFormulas(); }, 2, 1},
+        {"clear an empty book, still compacted", [](Workbench& w) { return w.book().clearAllFormulas(); }, 0, 1},
     };
     for (const Case& c : cases) {
         compactions = 0;
@@ -113,10 +113,10 @@ TEST_F(WorkbenchTest, AFailedCompactionLeavesTheDeletionDoneAndSaysSo) {
 
 TEST_F(WorkbenchTest, ListDeletionsKeepOrResetTheFlagsAsTheirCommandSays) {
     workbench.list().toggleRow(2); // flags: selected, selected, unselected
-    workbench.deleteFormulaAtRow(0, true);
+    workbench.book().deleteFormulaAtRow(0, true);
     EXPECT_EQ(workbench.list().flags().flags(), std::vector<bool>({true, false})) << "later flags moved up";
 
-    workbench.deleteWhereSelected(false);
+    workbench.book().deleteWhereSelected(false);
     EXPECT_EQ(workbench.list().size(), 1);
     EXPECT_EQ(workbench.list().formulas()[0].code, "L3A*2");
     EXPECT_EQ(workbench.list().flags().flags(), std::vector<bool>({true}));
@@ -125,7 +125,7 @@ TEST_F(WorkbenchTest, ListDeletionsKeepOrResetTheFlagsAsTheirCommandSays) {
 TEST_F(WorkbenchTest, APredictionCountsTheShownListsSelectionAndEveryFormulaElsewhere) {
     workbench.setPosition(2);
     for (const char* line : {"第二码+1=下期杀第二", "第二码+2=下期杀第二"})
-        ASSERT_TRUE(workbench.addTypedFormula(line).stored);
+        ASSERT_TRUE(workbench.book().addTypedFormula(line).stored);
     workbench.list().toggleRow(0); // idx 1 of position 2 only
     PredictionRequest request;
     request.upto = 2;
@@ -141,21 +141,21 @@ TEST_F(WorkbenchTest, APredictionCountsTheShownListsSelectionAndEveryFormulaElse
 
 TEST_F(WorkbenchTest, ChangesOfTheBookBumpItsVersion) {
     const std::uint64_t start = workbench.bookVersion();
-    EXPECT_TRUE(workbench.addTypedFormula("这不是公式").refusal);
+    EXPECT_TRUE(workbench.book().addTypedFormula("这不是公式").refusal);
     workbench.evaluateNow(); // scores written back are no change of the book
     workbench.setPosition(2);
     EXPECT_EQ(workbench.bookVersion(), start);
 
     writeFileBytes(dir / "book.txt", "第二码+1=下期杀第二\n第三码+2=下期生第三\n");
-    const ImportReport report = workbench.importFormulaFile(dir / "book.txt");
+    const ImportReport report = workbench.book().importFormulaFile(dir / "book.txt");
     EXPECT_EQ(report.stored, 2);
     EXPECT_EQ(workbench.bookVersion(), start + 1);
     EXPECT_EQ(workbench.list().size(), 1) << "the current table was listed again";
     EXPECT_FALSE(workbench.killFlag()) << "the sense follows the last suffix-form line";
 
-    workbench.deleteFormula(3, 1);
+    workbench.book().deleteFormula(3, 1);
     EXPECT_EQ(workbench.bookVersion(), start + 2);
-    EXPECT_THROW(workbench.importFormulaFile(dir / "missing.txt"), std::runtime_error);
+    EXPECT_THROW(workbench.book().importFormulaFile(dir / "missing.txt"), std::runtime_error);
     EXPECT_EQ(workbench.bookVersion(), start + 2);
 }
 

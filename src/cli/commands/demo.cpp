@@ -16,7 +16,7 @@ void demoCommand(Context& context) {
     context.args.finish(0, 0);
 
     // A data directory that holds anything already is refused with the workbench's message.
-    const DemoSummary demo = context.workbench().createDemo(periods, static_cast<unsigned>(seed), dayBefore(now));
+    const DemoSummary demo = context.workbench().book().createDemo(periods, static_cast<unsigned>(seed), dayBefore(now));
     const std::vector<DrawRecord>& draws = demo.draws;
     context.out << "已生成" << draws.size() << "期随机演示开奖号码（" << draws.front().period << "–"
                 << draws.back().period << "）和" << demo.formulas << "条示例公式。\n"

@@ -33,7 +33,7 @@ void formulaAddCommand(Context& context) {
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
     workbench.setKillFlag(!keep);
-    const TypedEntryResult result = workbench.addTypedFormula(line);
+    const TypedEntryResult result = workbench.book().addTypedFormula(line);
     if (result.refusal)
         throw CommandError(result.refusal->title + "：" + result.refusal->message);
     context.out << "已添加公式到" << positionOrdinal(position) << "类，序号" << *result.stored->idx << '\n';
@@ -44,7 +44,7 @@ void formulaImportCommand(Context& context) {
     const std::string file = context.args.finish(1, 1).front();
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
-    const ImportReport report = workbench.importFormulaFile(file);
+    const ImportReport report = workbench.book().importFormulaFile(file);
     context.out << "已导入" << report.stored << "条公式，无法识别" << report.rejected.size() << "条\n";
     if (!report.rejected.empty())
         context.out << "无法识别的公式：" << report.rejectedFile.string() << '\n';
@@ -78,7 +78,7 @@ void formulaExportCommand(Context& context) {
 void formulaDeleteCommand(Context& context) {
     const auto [position, idx] = formulaOption(context.args);
     context.args.finish(0, 0);
-    const DeletionOutcome outcome = context.workbench().deleteFormula(position, idx);
+    const DeletionOutcome outcome = context.workbench().book().deleteFormula(position, idx);
     if (outcome.deleted == 0)
         throw noSuchFormula(position, idx);
     context.out << "已删除" << positionOrdinal(position) << "类第" << idx << "条公式\n";
@@ -87,7 +87,7 @@ void formulaDeleteCommand(Context& context) {
 
 void formulaClearCommand(Context& context) {
     context.args.finish(0, 0);
-    const DeletionOutcome outcome = context.workbench().clearAllFormulas();
+    const DeletionOutcome outcome = context.workbench().book().clearAllFormulas();
     context.out << "已清空所有类别的公式\n";
     warnOfCompaction(context.err, outcome);
 }

@@ -1,7 +1,9 @@
-// The workbench's store and its history: opening, typed and imported draws, deletions with
-// their compaction, the columnar snapshot and the history text export.
+// The session: the open store and its history in columns, the current position and the book's
+// version, the deletions' compaction, and the job slots' posting back to the owning thread.
 
 #include "core/workbench/workbench.h"
+
+#include <stdexcept>
 
 namespace kestrel {
 namespace {
@@ -77,6 +79,18 @@ DeletionOutcome Workbench::compactAfter(int deleted) {
                                     e.what();
     }
     return outcome;
+}
+
+void Workbench::bookChanged() {
+    ++bookVersion_;
+}
+
+void Workbench::setPosition(int position) {
+    if (position < 1 || position > kPositionCount)
+        throw std::out_of_range("position");
+    const ChangeBatch batch(*this);
+    position_ = position;
+    reloadList();
 }
 
 } // namespace kestrel

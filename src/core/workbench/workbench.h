@@ -27,6 +27,7 @@
 #include "core/search/selection_bar.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
+#include "core/workbench/book_service.h"
 #include "core/workbench/calculation_service.h"
 #include "core/workbench/changes.h"
 #include "core/workbench/deletion_outcome.h"
@@ -61,11 +62,6 @@ struct ExpressionValues {
 struct StoredFormulaSteps {
     FormulaRecord formula;
     FormulaSteps steps;
-};
-
-struct DemoSummary {
-    std::vector<DrawRecord> draws;
-    int formulas = 0;
 };
 
 // Told before and after every rebuild of the current list, so that views never read it half-way.
@@ -118,6 +114,7 @@ public:
     CalculationService& calculation() { return calculation_; }
     SearchService& search() { return search_service_; }
     DrawService& draws() { return draws_; }
+    BookService& book() { return book_; }
     const SearchService& search() const { return search_service_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
@@ -141,24 +138,6 @@ public:
     // entered or read sets it.
     bool killFlag() const { return killFlag_; }
     void setKillFlag(bool kill) { killFlag_ = kill; }
-    // A typed line into the current table; the list is rebuilt when it was stored.
-    TypedEntryResult addTypedFormula(std::string_view text);
-    // A formula text file into the tables its lines name; the list is rebuilt. Throws
-    // std::runtime_error with the message to show (nothing imported).
-    ImportReport importFormulaFile(const std::filesystem::path& file);
-    // The formula of the current table shown in list row `row`: "删除该公式" (shiftFlags, later
-    // formulas keep their own flags) or "删除最后公式" (every flag stays on its slot). The list
-    // is rebuilt with the flags kept. Compacts when something was deleted.
-    DeletionOutcome deleteFormulaAtRow(int row, bool shiftFlags);
-    // Every formula of the list whose flag equals selected; the list is rebuilt, all selected.
-    DeletionOutcome deleteWhereSelected(bool selected);
-    // The formula idx of a table (any position); the list is rebuilt when it is the current one.
-    DeletionOutcome deleteFormula(int position, int idx);
-    // Empties all five tables and compacts.
-    DeletionOutcome clearAllFormulas();
-    // Fills an empty data directory with random draws and the sample formulas; refuses (throws
-    // std::runtime_error) when a draw or a formula is stored already.
-    DemoSummary createDemo(int periods, unsigned seed, const DrawDate& lastDay);
 
     // ---- Busy ----
     // An online update runs (see OnlineService): changes of the history and the book are refused.
@@ -197,6 +176,7 @@ public:
 
 private:
     // The services work on the session's state.
+    friend class BookService;
     friend class CalculationService;
     friend class DrawService;
     friend class OnlineService;
@@ -229,9 +209,6 @@ private:
     // (with one), in that order, on the pool; the job running is stopped already.
     void startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events);
     void applyEvaluation(TableEvaluation&& result);
-    // Runs a change of the formula tables (its own transaction) that returns how many formulas
-    // it removed; then bumps the book version and compacts, when it removed any or always.
-    DeletionOutcome removeFormulas(const std::function<int(Database&)>& change, bool compactAlways = false);
     DeletionOutcome compactAfter(int deleted);
     void bookChanged();
     // The compiled forms of formulas about to be listed: those of the formulas listed now (and of
@@ -276,6 +253,7 @@ private:
     CalculationService calculation_{*this};
     SearchService search_service_{*this};
     DrawService draws_{*this};
+    BookService book_{*this};
 };
 
 } // namespace kestrel

@@ -50,7 +50,7 @@ void FormulaCommands::addTyped() {
     if (!workbench_.isOpen())
         return;
     QLineEdit* input = panel_.formulaInput();
-    const TypedEntryResult result = workbench_.addTypedFormula(input->text().toStdString());
+    const TypedEntryResult result = workbench_.book().addTypedFormula(input->text().toStdString());
     if (result.refusal) {
         MessageBox::warning(window_, toQString(result.refusal->title), toQString(result.refusal->message));
         // The text stays for the user to complete or correct.
@@ -85,7 +85,7 @@ void FormulaCommands::readFile() {
     {
         WaitCursor wait;
         try {
-            report = workbench_.importFormulaFile(toPath(name));
+            report = workbench_.book().importFormulaFile(toPath(name));
         } catch (const std::exception& e) {
             failure = toQString(e.what());
         }

@@ -110,7 +110,7 @@ void FormulaListCommands::deleteRemembered(bool shiftFlags) {
         return;
     const int row = *rememberedRow_;
     rememberedRow_.reset();
-    remove(kDeleteTitle, [&] { return workbench_.deleteFormulaAtRow(row, shiftFlags); });
+    remove(kDeleteTitle, [&] { return workbench_.book().deleteFormulaAtRow(row, shiftFlags); });
 }
 
 void FormulaListCommands::deleteWhereSelected(bool selected) {
@@ -119,7 +119,7 @@ void FormulaListCommands::deleteWhereSelected(bool selected) {
                               QString::fromUtf8(selected ? kDeleteSelectedQuestion : kDeleteUnselectedQuestion)))
         return;
     rememberedRow_.reset();
-    remove(kDeleteTitle, [&] { return workbench_.deleteWhereSelected(selected); });
+    remove(kDeleteTitle, [&] { return workbench_.book().deleteWhereSelected(selected); });
 }
 
 void FormulaListCommands::clearAll() {
@@ -127,7 +127,7 @@ void FormulaListCommands::clearAll() {
         !MessageBox::question(window_, QString::fromUtf8(kClearTitle), QString::fromUtf8(kClearQuestion)))
         return;
     rememberedRow_.reset();
-    remove(kClearTitle, [&] { return workbench_.clearAllFormulas(); });
+    remove(kClearTitle, [&] { return workbench_.book().clearAllFormulas(); });
 }
 
 void FormulaListCommands::remove(const char* title, const std::function<DeletionOutcome()>& removal) {

@@ -1,5 +1,6 @@
-// The formula book's operations of the workbench: position and sense, entry and import,
-// removals with their compaction, exports and the demonstration book.
+// The session's formula book: typed and read formulas, deletions, the demo's sample book.
+
+#include "core/workbench/book_service.h"
 
 #include "core/formula/formula_book.h"
 #include "core/formula/formula_table.h"
@@ -12,57 +13,45 @@
 
 namespace kestrel {
 
-void Workbench::bookChanged() {
-    ++bookVersion_;
-}
-
-void Workbench::setPosition(int position) {
-    if (position < 1 || position > kPositionCount)
-        throw std::out_of_range("position");
-    const ChangeBatch batch(*this);
-    position_ = position;
-    reloadList();
-}
-
-TypedEntryResult Workbench::addTypedFormula(std::string_view text) {
-    const ChangeBatch batch(*this);
-    if (updatingOnline())
+TypedEntryResult BookService::addTypedFormula(std::string_view text) {
+    const Workbench::ChangeBatch batch(session_);
+    if (session_.updatingOnline())
         return {std::nullopt, std::nullopt, Refusal{kOnlineUpdateBusyMessage, kEmptyFormulaTitle}};
-    Store& store = openStore();
+    Store& store = session_.openStore();
     TypedEntryResult result;
     try {
-        result = kestrel::addTypedFormula(store.db(), position_, text, killFlag_);
+        result = kestrel::addTypedFormula(store.db(), session_.position_, text, session_.killFlag_);
     } catch (const std::exception& e) {
         result.refusal = Refusal{std::string("无法保存公式：") + e.what(), kEmptyFormulaTitle};
     }
     if (result.stored) {
         if (result.program)
-            typedProgram_.emplace(result.stored->code, *result.program);
-        bookChanged();
-        reloadList();
+            session_.typedProgram_.emplace(result.stored->code, *result.program);
+        session_.bookChanged();
+        session_.reloadList();
     }
     return result;
 }
 
-ImportReport Workbench::importFormulaFile(const std::filesystem::path& file) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
-    Store& store = openStore();
-    cancelEvaluation();
+ImportReport BookService::importFormulaFile(const std::filesystem::path& file) {
+    const Workbench::ChangeBatch batch(session_);
+    session_.refuseWhileUpdating();
+    Store& store = session_.openStore();
+    session_.cancelEvaluation();
     ImportReport report;
     try {
-        report = kestrel::importFormulaFile(store.db(), store.dataDir(), file, position_, killFlag_);
+        report = kestrel::importFormulaFile(store.db(), store.dataDir(), file, session_.position_, session_.killFlag_);
     } catch (const DatabaseError& e) {
         throw std::runtime_error(std::string("公式未能导入，公式库没有改变：") + e.what());
     }
-    bookChanged();
-    reloadList();
+    session_.bookChanged();
+    session_.reloadList();
     return report;
 }
 
-DeletionOutcome Workbench::removeFormulas(const std::function<int(Database&)>& change, bool compactAlways) {
-    Store& store = openStore();
-    cancelEvaluation();
+DeletionOutcome BookService::removeFormulas(const std::function<int(Database&)>& change, bool compactAlways) {
+    Store& store = session_.openStore();
+    session_.cancelEvaluation();
     int removed = 0;
     try {
         removed = change(store.db());
@@ -71,21 +60,21 @@ DeletionOutcome Workbench::removeFormulas(const std::function<int(Database&)>& c
     }
     if (removed == 0 && !compactAlways)
         return {};
-    bookChanged();
-    return compactAfter(removed);
+    session_.bookChanged();
+    return session_.compactAfter(removed);
 }
 
-DeletionOutcome Workbench::deleteFormulaAtRow(int row, bool shiftFlags) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
-    const std::optional<int> idx = list_.idxOfRow(row);
+DeletionOutcome BookService::deleteFormulaAtRow(int row, bool shiftFlags) {
+    const Workbench::ChangeBatch batch(session_);
+    session_.refuseWhileUpdating();
+    const std::optional<int> idx = session_.list_.idxOfRow(row);
     if (!idx)
         return {};
     // The flags stay with the formulas; the deleted formula's slot is its ordinal, which after
     // a re-sort is not its row.
-    SelectionFlags flags = list_.flags();
-    const int ordinal = list_.ordinalOfRow(row);
-    const int position = position_;
+    SelectionFlags flags = session_.list_.flags();
+    const int ordinal = session_.list_.ordinalOfRow(row);
+    const int position = session_.position_;
     DeletionOutcome outcome = removeFormulas([&](Database& db) { return deleteFormulas(db, position, {*idx}); });
     if (outcome.deleted > 0) {
         if (shiftFlags)
@@ -93,36 +82,36 @@ DeletionOutcome Workbench::deleteFormulaAtRow(int row, bool shiftFlags) {
         else
             flags.removeInPlace();
     }
-    reloadList(flags);
+    session_.reloadList(flags);
     return outcome;
 }
 
-DeletionOutcome Workbench::deleteWhereSelected(bool selected) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
+DeletionOutcome BookService::deleteWhereSelected(bool selected) {
+    const Workbench::ChangeBatch batch(session_);
+    session_.refuseWhileUpdating();
     std::set<int> idxs;
-    for (int row = 0; row < list_.size(); ++row)
-        if (list_.isSelectedRow(row) == selected)
-            if (const std::optional<int> idx = list_.idxOfRow(row))
+    for (int row = 0; row < session_.list_.size(); ++row)
+        if (session_.list_.isSelectedRow(row) == selected)
+            if (const std::optional<int> idx = session_.list_.idxOfRow(row))
                 idxs.insert(*idx);
-    const int position = position_;
+    const int position = session_.position_;
     DeletionOutcome outcome = removeFormulas([&](Database& db) { return deleteFormulas(db, position, idxs); });
-    reloadList();
+    session_.reloadList();
     return outcome;
 }
 
-DeletionOutcome Workbench::deleteFormula(int position, int idx) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
+DeletionOutcome BookService::deleteFormula(int position, int idx) {
+    const Workbench::ChangeBatch batch(session_);
+    session_.refuseWhileUpdating();
     DeletionOutcome outcome = removeFormulas([&](Database& db) { return deleteFormulas(db, position, {idx}); });
-    if (position == position_)
-        reloadList();
+    if (position == session_.position_)
+        session_.reloadList();
     return outcome;
 }
 
-DeletionOutcome Workbench::clearAllFormulas() {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
+DeletionOutcome BookService::clearAllFormulas() {
+    const Workbench::ChangeBatch batch(session_);
+    session_.refuseWhileUpdating();
     // Clearing an empty book still compacts the file.
     DeletionOutcome outcome = removeFormulas(
         [](Database& db) {
@@ -133,21 +122,21 @@ DeletionOutcome Workbench::clearAllFormulas() {
             return removed;
         },
         true);
-    reloadList();
+    session_.reloadList();
     return outcome;
 }
 
-DemoSummary Workbench::createDemo(int periods, unsigned seed, const DrawDate& lastDay) {
-    const ChangeBatch batch(*this);
-    refuseWhileUpdating();
-    Store& store = openStore();
+DemoSummary BookService::createDemo(int periods, unsigned seed, const DrawDate& lastDay) {
+    const Workbench::ChangeBatch batch(session_);
+    session_.refuseWhileUpdating();
+    Store& store = session_.openStore();
     bool bookEmpty = true;
     for (int p = 1; p <= kPositionCount; ++p)
         bookEmpty = bookEmpty && countFormulas(store.db(), p) == 0;
     if (!store.history().empty() || !bookEmpty)
         throw std::runtime_error("数据库中已有开奖号码或公式，演示数据只能放进空的数据目录");
 
-    cancelEvaluation();
+    session_.cancelEvaluation();
     DemoSummary summary;
     summary.draws = buildDemoHistory(periods, seed, lastDay);
     {
@@ -160,8 +149,8 @@ DemoSummary Workbench::createDemo(int periods, unsigned seed, const DrawDate& la
         tx.commit();
     }
     store.appendDraws(summary.draws);
-    bookChanged();
-    reloadList();
+    session_.bookChanged();
+    session_.reloadList();
     return summary;
 }
 
