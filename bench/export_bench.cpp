@@ -39,7 +39,7 @@ BENCHMARK(HistoryGridExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 void HistoryGridWorkbookOnly(benchmark::State& state) {
     test::RandomBookWorkbench book(kDraws, static_cast<int>(kPage), 1);
     Workbench& workbench = book.workbench;
-    const std::vector<PeriodColumn> columns = workbench.periodColumns(0, kPage);
+    const std::vector<PeriodColumn> columns = workbench.evaluation().periodColumns(0, kPage);
     const HistoryGridSheet sheet(workbench.history(), workbench.list().formulas(), columns);
     const std::filesystem::path target = book.dir / kHistoryGridWorkbook;
     for (auto _ : state)

@@ -26,10 +26,10 @@ void StoreTypedDraw(benchmark::State& state) {
         const std::string period = std::to_string(workbench.draws().nextPeriod()->next);
         if (!workbench.draws().storeDraw(period, "2020-05-08", numbers))
             throw std::logic_error("the benchmark's draw was refused");
-        benchmark::DoNotOptimize(workbench.evaluateNow().data());
+        benchmark::DoNotOptimize(workbench.evaluation().evaluateNow().data());
         if (perPeriod)
             for (std::size_t first = 0; first < kFormulas; first += kBlock)
-                benchmark::DoNotOptimize(workbench.periodColumns(first, kBlock).data());
+                benchmark::DoNotOptimize(workbench.evaluation().periodColumns(first, kBlock).data());
 
         state.PauseTiming(); // back to 3,000 draws for the next round
         workbench.draws().deleteLastDraw();

@@ -11,7 +11,7 @@ CommandError noSuchFormula(int position, int idx) {
 }
 
 StoredFormulaSteps formulaStepsOrRefuse(Workbench& workbench, int position, int idx) {
-    std::optional<StoredFormulaSteps> found = workbench.formulaSteps(position, idx);
+    std::optional<StoredFormulaSteps> found = workbench.evaluation().formulaSteps(position, idx);
     if (!found)
         throw noSuchFormula(position, idx);
     if (found->steps.error)

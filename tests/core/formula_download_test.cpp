@@ -191,7 +191,7 @@ TEST_F(FormulaDownload, AGbkFileReadsLikeItsUtf8Twin) {
 // Nothing the user had is lost when the download fails or the file holds no formula: the book,
 // its scores and the kill flag stay exactly as they were, and no rejected-formulas file appears.
 TEST_F(FormulaDownload, AFailedDownloadOrAFileWithoutFormulasLeavesTheBookAsItWas) {
-    workbench.evaluateNow(); // scores in the rows
+    workbench.evaluation().evaluateNow(); // scores in the rows
     workbench.setKillFlag(false);
     const std::string earlier = "the copy of an earlier download";
     writeFileBytes(copy(), earlier);

@@ -79,7 +79,7 @@ TEST_F(WorkbenchExportsTest, FormulaColumnsCarryTheChineseHeadersAndTheGridsColo
 }
 
 TEST_F(WorkbenchExportsTest, TheFormulaListIsWrittenAsShownWithoutItsIdxColumn) {
-    workbench.evaluateNow();
+    workbench.evaluation().evaluateNow();
     const std::filesystem::path path = workbench.exports().formulaList(true);
     EXPECT_EQ(path, dir / kFormulaListWorkbook);
     XlsxWorkbook book(path);

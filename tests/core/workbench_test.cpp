@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(WorkbenchTest, AStoredDrawIsInTheNextEvaluation) {
-    workbench.evaluateNow();
+    workbench.evaluation().evaluateNow();
     const std::int64_t countedBefore = workbench.list().resultAtRow(0).statistics.total;
     const HistoryHandle before = workbench.snapshot();
 
@@ -55,7 +55,7 @@ TEST_F(WorkbenchTest, AStoredDrawIsInTheNextEvaluation) {
     EXPECT_EQ(workbench.snapshot()->periodCount(), 81);
     EXPECT_EQ(workbench.snapshot(), workbench.snapshot()) << "rebuilt only when the history changed";
 
-    workbench.evaluateNow();
+    workbench.evaluation().evaluateNow();
     EXPECT_GT(workbench.list().resultAtRow(0).statistics.total, countedBefore);
     // The kill formula L1A+L2A predicts 1+2 = 3 for the period after the typed draw.
     EXPECT_EQ(computedValues()[0], "3");
@@ -142,7 +142,7 @@ TEST_F(WorkbenchTest, APredictionCountsTheShownListsSelectionAndEveryFormulaElse
 TEST_F(WorkbenchTest, ChangesOfTheBookBumpItsVersion) {
     const std::uint64_t start = workbench.bookVersion();
     EXPECT_TRUE(workbench.book().addTypedFormula("这不是公式").refusal);
-    workbench.evaluateNow(); // scores written back are no change of the book
+    workbench.evaluation().evaluateNow(); // scores written back are no change of the book
     workbench.setPosition(2);
     EXPECT_EQ(workbench.bookVersion(), start);
 
@@ -174,23 +174,23 @@ TEST_F(WorkbenchTest, AStaleEvaluationIsDroppedAndTheLatestOneApplied) {
     workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
 
     Counted first, second;
-    workbench.startEvaluation(true, first.events());
+    workbench.evaluation().startEvaluation(true, first.events());
     poster.waitFor(3); // its list results, one block of per-period results, its end: all computed
-    workbench.startEvaluation(false, second.events());
-    EXPECT_TRUE(workbench.evaluating());
+    workbench.evaluation().startEvaluation(false, second.events());
+    EXPECT_TRUE(workbench.evaluation().evaluating());
     poster.waitFor(5);
     poster.runAll();
 
     EXPECT_EQ(first.listEvaluated + first.periodBlocks + first.finished, 0) << "stale results are not applied";
     EXPECT_EQ(second.listEvaluated, 1);
     EXPECT_EQ(second.finished, 1);
-    EXPECT_FALSE(workbench.evaluating());
+    EXPECT_FALSE(workbench.evaluation().evaluating());
     EXPECT_EQ(computedValues().size(), 3u);
     EXPECT_TRUE(workbench.list().resultAtRow(0).evaluated);
 
     // A change through the workbench makes a running evaluation stale as well.
     Counted third;
-    workbench.startEvaluation(false, third.events());
+    workbench.evaluation().startEvaluation(false, third.events());
     poster.waitFor(7);
     workbench.setPosition(1);
     poster.runAll();
@@ -202,11 +202,11 @@ TEST_F(WorkbenchTest, TheBackgroundEvaluationGivesWhatTheDirectOneGives) {
     QueuedPoster poster;
     workbench.setPoster([&poster](std::function<void()> fn) { poster.post(std::move(fn)); });
     Counted counted;
-    workbench.startEvaluation(false, counted.events());
+    workbench.evaluation().startEvaluation(false, counted.events());
     poster.waitFor(2);
     poster.runAll();
     const std::vector<std::string> background = computedValues();
-    const std::vector<EvaluatedFormula> direct = workbench.evaluateNow();
+    const std::vector<EvaluatedFormula> direct = workbench.evaluation().evaluateNow();
     ASSERT_EQ(direct.size(), background.size());
     for (std::size_t k = 0; k < direct.size(); ++k)
         EXPECT_EQ(direct[k].computedValue, background[k]) << k;
@@ -250,28 +250,28 @@ TEST(WorkbenchPages, TheHistoryGridsColumnsComeAPageAtATime) {
 
     // The list and the page from 501: formulas 501..1000 in blocks of 256.
     Recorded whole;
-    workbench.startEvaluation(true, whole.events(), 501);
+    workbench.evaluation().startEvaluation(true, whole.events(), 501);
     runUntil(poster, [&] { return whole.finished == 1; });
     EXPECT_EQ(whole.listEvaluated, 1);
     ASSERT_EQ(whole.blocks.size(), 2u);
     EXPECT_EQ(whole.blocks[0].size(), 256u);
-    expectSameColumns(whole.columns(), workbench.periodColumns(500, 500));
+    expectSameColumns(whole.columns(), workbench.evaluation().periodColumns(500, 500));
 
     // Another page alone once the list has its results; a first ordinal past the last page's
     // is drawn back to it.
     Recorded page;
-    workbench.startPageEvaluation(1150, page.events());
+    workbench.evaluation().startPageEvaluation(1150, page.events());
     runUntil(poster, [&] { return page.finished == 1; });
     EXPECT_EQ(page.listEvaluated, 0) << "the list is not evaluated again";
-    expectSameColumns(page.columns(), workbench.periodColumns(1000, 200));
+    expectSameColumns(page.columns(), workbench.evaluation().periodColumns(1000, 200));
 
     // After a change of the list its results are gone: the page brings the list's evaluation along.
     workbench.setPosition(1);
     Recorded afterChange;
-    workbench.startPageEvaluation(1, afterChange.events());
+    workbench.evaluation().startPageEvaluation(1, afterChange.events());
     runUntil(poster, [&] { return afterChange.finished == 1; });
     EXPECT_EQ(afterChange.listEvaluated, 1);
-    expectSameColumns(afterChange.columns(), workbench.periodColumns(0, 500));
+    expectSameColumns(afterChange.columns(), workbench.evaluation().periodColumns(0, 500));
 }
 
 SearchSpec lenientKillSearch(const Workbench& workbench) {

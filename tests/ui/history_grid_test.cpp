@@ -183,7 +183,7 @@ TEST_F(HistoryGridTest, TheScrollBarChoosesThePageOfFormulaColumnsShown) {
         EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), p.firstHeader);
         EXPECT_EQ(grid.headerData(5 + p.columns, Qt::Horizontal).toString(), p.lastHeader);
         const auto first = static_cast<std::size_t>(p.value - 1);
-        EXPECT_EQ(differingCells(grid, w.workbench().periodColumns(first, static_cast<std::size_t>(p.columns))), 0)
+        EXPECT_EQ(differingCells(grid, w.workbench().evaluation().periodColumns(first, static_cast<std::size_t>(p.columns))), 0)
             << p.value;
     }
 
@@ -200,7 +200,7 @@ TEST_F(HistoryGridTest, TheScrollBarChoosesThePageOfFormulaColumnsShown) {
     EXPECT_EQ(pages->value(), 501);
     ASSERT_EQ(grid.columnCount(), 6 + 200);
     EXPECT_EQ(grid.headerData(6, Qt::Horizontal).toString(), "501式");
-    EXPECT_EQ(differingCells(grid, w.workbench().periodColumns(500, 200)), 0);
+    EXPECT_EQ(differingCells(grid, w.workbench().evaluation().periodColumns(500, 200)), 0);
 
     // Another position with an empty table has one empty page.
     find<QRadioButton>("optXing2")->click();

@@ -31,7 +31,7 @@ void evalCommand(Context& context) {
     args.finish(0, 0);
 
     workbench.setPosition(position);
-    const std::vector<EvaluatedFormula>& evaluated = workbench.evaluateNow(window);
+    const std::vector<EvaluatedFormula>& evaluated = workbench.evaluation().evaluateNow(window);
 
     CsvWriter csv(context.out);
     std::vector<std::string> header = {"idx",       "value",     "rate",       "right",     "total",

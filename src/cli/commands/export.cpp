@@ -56,7 +56,7 @@ void exportFormulasCommand(Context& context) {
     Workbench& workbench = context.workbench();
     workbench.setPosition(position);
     // The window lists a table with its results: 计算值 and the statistics of this evaluation.
-    workbench.evaluateNow();
+    workbench.evaluation().evaluateNow();
     printPath(context, workbench.exports().formulaList(!code));
 }
 

@@ -24,7 +24,7 @@ void valuesCommand(Context& context) {
     const bool keep = args.flag("--keep");
     const std::string text = args.finish(1, 1).front();
     Workbench& workbench = context.workbench();
-    const ExpressionValues values = workbench.evaluateExpression(text, position, !keep);
+    const ExpressionValues values = workbench.evaluation().evaluateExpression(text, position, !keep);
     if (values.error)
         throw CommandError(values.error->messageFor(values.expression));
     const FormulaResult& result = values.result;

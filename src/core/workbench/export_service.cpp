@@ -34,7 +34,7 @@ std::filesystem::path ExportService::historyGrid(const std::optional<FormulaRang
     std::vector<PeriodColumn> columns;
     columns.reserve(count);
     for (std::size_t done = 0; done < count; done += kExportBlock) {
-        std::vector<PeriodColumn> block = session_.periodColumns(first + done, std::min(kExportBlock, count - done));
+        std::vector<PeriodColumn> block = session_.evaluation().periodColumns(first + done, std::min(kExportBlock, count - done));
         std::move(block.begin(), block.end(), std::back_inserter(columns));
     }
     writeWorkbook(target, HistoryGridSheet(session_.history(), std::span(listed).subspan(first, count), columns));

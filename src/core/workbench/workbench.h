@@ -1,30 +1,18 @@
 #pragma once
 // The session both front ends drive: the open store and the settings, the history in columns,
-// the formula book's version, the current position, sense and formula list, and every operation
-// on them with its rules inside (one transaction each, the compaction where it belongs, one
-// reload of what changed). The window and the command line take input, call it and format the
-// answer.
+// the formula book's version, the current position, sense and formula list, the job slots of the
+// pool, what changed (told to its observers once per operation) and the busy rule. Each feature
+// is a service beside it that works on this state as a friend: the draws, the book, the
+// evaluation, the calculations, the search, the exports and the online updates. The window and
+// the command line hold the session, reach the services through it, and format the answers.
 //
-// Not thread-safe: one owning thread calls it. Long evaluations run on its worker pool and hand
-// their results back through the poster, to be applied on the owning thread.
+// Not thread-safe: one owning thread calls it. Long jobs run on its worker pool and hand their
+// results back through the poster, to be applied on the owning thread.
 
-#include "core/analysis/backtest.h"
-#include "core/analysis/error_values.h"
-#include "core/analysis/past_periods.h"
-#include "core/analysis/prediction.h"
 #include "core/evaluate/formula_list.h"
-#include "core/evaluate/formula_steps.h"
 #include "core/evaluate/history_snapshot.h"
-#include "core/evaluate/period_cells.h"
 #include "core/evaluate/table_evaluation.h"
 #include "core/evaluate/worker_pool.h"
-#include "core/export/spreadsheet.h"
-#include "core/formula/formula_entry.h"
-#include "core/history/draw_input.h"
-#include "core/history/period_numbers.h"
-#include "core/search/formula_search.h"
-#include "core/search/search_parameters.h"
-#include "core/search/selection_bar.h"
 #include "core/store/settings.h"
 #include "core/store/store.h"
 #include "core/workbench/book_service.h"
@@ -32,49 +20,26 @@
 #include "core/workbench/changes.h"
 #include "core/workbench/deletion_outcome.h"
 #include "core/workbench/draw_service.h"
+#include "core/workbench/evaluation_service.h"
 #include "core/workbench/export_service.h"
 #include "core/workbench/online_service.h"
 #include "core/workbench/search_service.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
-#include <stop_token>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
-
-// The values of one expression over the whole history, for inspection.
-struct ExpressionValues {
-    std::string expression; // the stored form it was read as
-    std::optional<CompileError> error;
-    FormulaResult result; // per-period results included
-};
-
-// A formula of the book and its calculation steps over the whole history.
-struct StoredFormulaSteps {
-    FormulaRecord formula;
-    FormulaSteps steps;
-};
 
 // Told before and after every rebuild of the current list, so that views never read it half-way.
 struct ListObserver {
     std::function<void()> aboutToChange;
     std::function<void()> changed;
-};
-
-// The callbacks of an evaluation started in the background; each runs on the owning thread.
-struct EvaluationEvents {
-    std::function<void()> listEvaluated;                        // the list has results
-    std::function<void(std::span<const PeriodColumn>)> periods; // the history grid's columns of a block
-    std::function<void()> finished;                             // nothing more will come
 };
 
 inline constexpr const char* kOnlineUpdateBusyMessage = "正在在线更新，更新结束之前不能修改历史号码和公式";
@@ -112,10 +77,12 @@ public:
     ExportService& exports() { return exports_; }
     OnlineService& online() { return online_; }
     CalculationService& calculation() { return calculation_; }
-    SearchService& search() { return search_service_; }
+    SearchService& search() { return searchService_; }
     DrawService& draws() { return draws_; }
     BookService& book() { return book_; }
-    const SearchService& search() const { return search_service_; }
+    EvaluationService& evaluation() { return evaluationService_; }
+    const EvaluationService& evaluation() const { return evaluationService_; }
+    const SearchService& search() const { return searchService_; }
 
     // Watchers of what changed (see changes.h); an observer must be removed before it goes.
     void addObserver(WorkbenchObserver& observer);
@@ -150,28 +117,6 @@ public:
     void reloadList(const std::optional<SelectionFlags>& kept = std::nullopt);
     void setListObserver(ListObserver observer) { listObserver_ = std::move(observer); }
 
-    // evaluateTable of the current table here and now: results into the list, scores written back.
-    // window overrides the settings' look-back window.
-    const std::vector<EvaluatedFormula>& evaluateNow(const std::optional<StatisticsOptions>& window = std::nullopt);
-    // The history grid's columns of the list's formulas first..first+count-1 (0-based, list
-    // order), in the display mode of the settings.
-    std::vector<PeriodColumn> periodColumns(std::size_t first, std::size_t count);
-    // One expression over the whole history, period by period.
-    ExpressionValues evaluateExpression(std::string_view text, int position, bool kill);
-    // The calculation steps of the formula idx of the table of position over the history as it
-    // is now; nothing when the table has no such formula.
-    std::optional<StoredFormulaSteps> formulaSteps(int position, int idx);
-
-    // The same evaluation on the pool; events arrive through poster. Starting another, or any
-    // change made through the workbench, drops the results of the one running. With
-    // perPeriodResults the history grid's columns of the page from ordinal pageStart (clamped,
-    // see grid_pages.h) follow, a block at a time.
-    void startEvaluation(bool perPeriodResults, EvaluationEvents events, int pageStart = 1);
-    // The columns of another page of the history grid alone, once the list has its results;
-    // until then the list is evaluated again with them.
-    void startPageEvaluation(int pageStart, EvaluationEvents events);
-    bool evaluating() const { return evaluating_; }
-    void cancelEvaluation();
     void setPoster(Poster poster) { poster_ = std::move(poster); }
 
 private:
@@ -179,6 +124,7 @@ private:
     friend class BookService;
     friend class CalculationService;
     friend class DrawService;
+    friend class EvaluationService;
     friend class OnlineService;
     friend class SearchService;
 
@@ -202,15 +148,10 @@ private:
     // runs.
     void refuseWhileUpdating() const;
 
-    TableEvaluationOptions tableOptions(bool perPeriod) const;
-    // Stops the running evaluation; cancelEvaluation also forgets that the list has results.
-    void stopEvaluation();
-    // The list's evaluation with write-back (list) and the columns of the page from pageStart
-    // (with one), in that order, on the pool; the job running is stopped already.
-    void startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events);
-    void applyEvaluation(TableEvaluation&& result);
     DeletionOutcome compactAfter(int deleted);
     void bookChanged();
+    // Drops the evaluation running and the list's results (see EvaluationService).
+    void cancelEvaluation();
     // The compiled forms of formulas about to be listed: those of the formulas listed now (and of
     // one just typed) are taken over, the others compiled.
     std::shared_ptr<const CompiledFormulas> compileReusing(const std::vector<FormulaRecord>& formulas) const;
@@ -222,10 +163,8 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     JobSlot search_;
     JobSlot evaluation_;
-    bool evaluating_ = false;
     JobSlot past_;
     JobSlot backtest_;
-    bool listEvaluated_ = false; // the list holds the results of its latest evaluation
     Poster poster_;
 
     std::optional<Store> store_;
@@ -239,7 +178,6 @@ private:
     std::shared_ptr<const CompiledFormulas> compiled_ = std::make_shared<const CompiledFormulas>();
     std::optional<std::pair<std::string, Program>> typedProgram_;
     ListObserver listObserver_;
-    std::vector<EvaluatedFormula> lastEvaluated_;
 
     std::vector<WorkbenchObserver*> observers_;
     int batchDepth_ = 0;
@@ -251,9 +189,10 @@ private:
     ExportService exports_{*this};
     OnlineService online_{*this};
     CalculationService calculation_{*this};
-    SearchService search_service_{*this};
+    SearchService searchService_{*this};
     DrawService draws_{*this};
     BookService book_{*this};
+    EvaluationService evaluationService_{*this};
 };
 
 } // namespace kestrel

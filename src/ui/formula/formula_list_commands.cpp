@@ -81,7 +81,7 @@ void FormulaListCommands::showSteps() {
     std::optional<StoredFormulaSteps> steps;
     try {
         WaitCursor wait;
-        steps = workbench_.formulaSteps(workbench_.position(), *idx);
+        steps = workbench_.evaluation().formulaSteps(workbench_.position(), *idx);
     } catch (const std::exception& e) {
         MessageBox::warning(window_, QString::fromUtf8(kStepsTitle), toQString(e.what()));
         return;

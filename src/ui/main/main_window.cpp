@@ -285,7 +285,7 @@ void MainWindow::pageChanged() {
         rebuildHistoryGrid();
     }
     showBusy(true);
-    workbench_.startPageEvaluation(commandPanel_->pageScrollBar()->value(), evaluationEvents());
+    workbench_.evaluation().startPageEvaluation(commandPanel_->pageScrollBar()->value(), evaluationEvents());
 }
 
 void MainWindow::showBusy(bool busy) {
@@ -310,7 +310,7 @@ void MainWindow::evaluateFormulas() {
     if (!workbench_.isOpen())
         return;
     showBusy(true);
-    workbench_.startEvaluation(showsPerPeriodResults(), evaluationEvents(), commandPanel_->pageScrollBar()->value());
+    workbench_.evaluation().startEvaluation(showsPerPeriodResults(), evaluationEvents(), commandPanel_->pageScrollBar()->value());
 }
 
 } // namespace kestrel::ui

@@ -45,7 +45,7 @@ public:
     // Starts the evaluation of the current table (and, with Check1, the per-period results).
     void evaluateFormulas();
     // True while an evaluation's results are still to come.
-    bool evaluating() const { return workbench_.evaluating(); }
+    bool evaluating() const { return workbench_.evaluation().evaluating(); }
 
     Workbench& workbench() { return workbench_; }
     // The open store, or null when the database could not be opened.

@@ -1,4 +1,7 @@
-// The current list of the workbench and its evaluation, here and now or on the pool.
+// The evaluation of the session's current list, here and now or on the pool, and the
+// inspections of one expression or one formula over the whole history.
+
+#include "core/workbench/evaluation_service.h"
 
 #include "core/evaluate/grid_pages.h"
 #include "core/formula/formula_table.h"
@@ -8,7 +11,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 namespace kestrel {
 namespace {
@@ -34,79 +36,40 @@ std::vector<PeriodColumn> computePeriodColumns(const HistoryHandle& history, std
 
 } // namespace
 
-void Workbench::reloadList(const std::optional<SelectionFlags>& kept) {
-    cancelEvaluation();
-    std::vector<FormulaRecord> formulas;
-    if (store_) {
-        try {
-            formulas = loadFormulas(store_->db(), position_);
-        } catch (const std::exception&) {
-            // A table that cannot be read lists no formulas.
-        }
-    }
-    std::shared_ptr<const CompiledFormulas> compiled = compileReusing(formulas);
-    typedProgram_.reset();
-    if (listObserver_.aboutToChange)
-        listObserver_.aboutToChange();
-    list_.rebuild(std::move(formulas));
-    compiled_ = std::move(compiled);
-    if (kept)
-        list_.keepFlags(*kept);
-    if (listObserver_.changed)
-        listObserver_.changed();
-    markChanged(Change::List);
-}
-
-std::shared_ptr<const CompiledFormulas> Workbench::compileReusing(const std::vector<FormulaRecord>& formulas) const {
-    std::unordered_map<std::string_view, const Program*> known;
-    const std::vector<FormulaRecord>& listed = list_.formulas();
-    for (std::size_t k = 0; k < listed.size() && k < compiled_->size(); ++k)
-        if ((*compiled_)[k].ok())
-            known.emplace(listed[k].code, &(*compiled_)[k].program);
-    if (typedProgram_)
-        known.emplace(typedProgram_->first, &typedProgram_->second);
-    auto fresh = std::make_shared<CompiledFormulas>();
-    fresh->reserve(formulas.size());
-    for (const FormulaRecord& f : formulas) {
-        const auto found = known.find(f.code);
-        fresh->push_back(found != known.end() ? CompileResult{*found->second, std::nullopt}
-                                              : compileExpression(f.code));
-    }
-    return fresh;
-}
-
-TableEvaluationOptions Workbench::tableOptions(bool perPeriod) const {
-    TableEvaluationOptions options = TableEvaluationOptions::forTable(position_, settings_.current(), perPeriod);
-    options.selected = list_.flags().flags();
+TableEvaluationOptions EvaluationService::tableOptions(bool perPeriod) const {
+    TableEvaluationOptions options =
+        TableEvaluationOptions::forTable(session_.position_, session_.currentSettings(), perPeriod);
+    options.selected = session_.list_.flags().flags();
     return options;
 }
 
-void Workbench::applyEvaluation(TableEvaluation&& result) {
-    writeBack(openStore().db(), position_, result);
-    list_.setResults(result.evaluated);
+void EvaluationService::applyEvaluation(TableEvaluation&& result) {
+    writeBack(session_.openStore().db(), session_.position_, result);
+    session_.list_.setResults(result.evaluated);
     lastEvaluated_ = std::move(result.evaluated);
     listEvaluated_ = true;
 }
 
-const std::vector<EvaluatedFormula>& Workbench::evaluateNow(const std::optional<StatisticsOptions>& window) {
+const std::vector<EvaluatedFormula>& EvaluationService::evaluateNow(const std::optional<StatisticsOptions>& window) {
     cancelEvaluation();
     TableEvaluationOptions options = tableOptions(false);
     if (window)
         options.task.window = *window;
-    applyEvaluation(evaluateTable(snapshot(), list_.formulas(), options, pool_.get(), {}, *compiled_));
+    applyEvaluation(evaluateTable(session_.snapshot(), session_.list_.formulas(), options, session_.pool_.get(), {},
+                                  *session_.compiled_));
     return lastEvaluated_;
 }
 
-std::vector<PeriodColumn> Workbench::periodColumns(std::size_t first, std::size_t count) {
-    const std::vector<FormulaRecord>& formulas = list_.formulas();
+std::vector<PeriodColumn> EvaluationService::periodColumns(std::size_t first, std::size_t count) {
+    const std::vector<FormulaRecord>& formulas = session_.list_.formulas();
     first = std::min(first, formulas.size());
     count = std::min(count, formulas.size() - first);
-    return computePeriodColumns(snapshot(), std::span(formulas).subspan(first, count),
-                                std::span(*compiled_).subspan(first, count), static_cast<int>(first + 1),
-                                tableOptions(true).task, pool_.get());
+    return computePeriodColumns(session_.snapshot(), std::span(formulas).subspan(first, count),
+                                std::span(*session_.compiled_).subspan(first, count), static_cast<int>(first + 1),
+                                tableOptions(true).task, session_.pool_.get());
 }
 
-ExpressionValues Workbench::evaluateExpression(std::string_view text, int position, bool kill) {
+ExpressionValues EvaluationService::evaluateExpression(std::string_view text, int position, bool kill) {
     ExpressionValues out;
     // Chinese names are translated first; a stored form passes through unchanged.
     out.expression = translateExpression(text);
@@ -120,26 +83,26 @@ ExpressionValues Workbench::evaluateExpression(std::string_view text, int positi
     task.kill = kill;
     task.perPeriod = true;
     task.display = DisplayMode::NextPeriod;
-    out.result = Evaluator(snapshot()).evaluate(compiled.program, task);
+    out.result = Evaluator(session_.snapshot()).evaluate(compiled.program, task);
     return out;
 }
 
-void Workbench::cancelEvaluation() {
+void EvaluationService::cancelEvaluation() {
     stopEvaluation();
     listEvaluated_ = false;
 }
 
-void Workbench::stopEvaluation() {
-    evaluation_.cancel();
+void EvaluationService::stopEvaluation() {
+    session_.evaluation_.cancel();
     evaluating_ = false;
 }
 
-void Workbench::startEvaluation(bool perPeriodResults, EvaluationEvents events, int pageStart) {
+void EvaluationService::startEvaluation(bool perPeriodResults, EvaluationEvents events, int pageStart) {
     cancelEvaluation();
     startEvaluationJob(true, perPeriodResults ? std::optional<int>(pageStart) : std::nullopt, std::move(events));
 }
 
-void Workbench::startPageEvaluation(int pageStart, EvaluationEvents events) {
+void EvaluationService::startPageEvaluation(int pageStart, EvaluationEvents events) {
     // Stopping a job whose list results have not arrived would leave the list without them: then
     // the list is evaluated again with the new page.
     const bool list = !listEvaluated_;
@@ -147,15 +110,15 @@ void Workbench::startPageEvaluation(int pageStart, EvaluationEvents events) {
     startEvaluationJob(list, pageStart, std::move(events));
 }
 
-void Workbench::startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events) {
-    if (!store_ || !poster_)
+void EvaluationService::startEvaluationJob(bool list, std::optional<int> pageStart, EvaluationEvents events) {
+    if (!session_.store_ || !session_.poster_)
         return;
-    const JobSlot::Ticket ticket = evaluation_.begin();
+    const JobSlot::Ticket ticket = session_.evaluation_.begin();
     evaluating_ = true;
     // The job works on copies: the owning thread may change the list while it runs, and then
     // its results are stale and dropped on arrival.
-    auto formulas = std::make_shared<const std::vector<FormulaRecord>>(list_.formulas());
-    std::shared_ptr<const CompiledFormulas> compiled = compiled_;
+    auto formulas = std::make_shared<const std::vector<FormulaRecord>>(session_.list_.formulas());
+    std::shared_ptr<const CompiledFormulas> compiled = session_.compiled_;
     auto shared = std::make_shared<EvaluationEvents>(std::move(events));
     const TableEvaluationOptions options = tableOptions(pageStart.has_value());
     TableEvaluationOptions listOptions = options;
@@ -164,11 +127,11 @@ void Workbench::startEvaluationJob(bool list, std::optional<int> pageStart, Eval
     const int formulaCount = static_cast<int>(formulas->size());
     const auto first = static_cast<std::size_t>(pageStart ? clampPageStart(*pageStart, formulaCount) - 1 : 0);
     const auto count = static_cast<std::size_t>(pageStart ? pageLength(*pageStart, formulaCount) : 0);
-    HistoryHandle history = snapshot();
-    Poster post = poster_;
-    WorkerPool* pool = pool_.get();
+    HistoryHandle history = session_.snapshot();
+    Workbench::Poster post = session_.poster_;
+    WorkerPool* pool = session_.pool_.get();
     const std::uint64_t generation = ticket.generation;
-    const auto current = [this, generation] { return evaluation_.isCurrent(generation); };
+    const auto current = [this, generation] { return session_.evaluation_.isCurrent(generation); };
 
     pool->post([=, this, stop = ticket.stop] {
         if (list) {
@@ -211,6 +174,16 @@ void Workbench::startEvaluationJob(bool list, std::optional<int> pageStart, Eval
                 shared->finished();
         });
     });
+}
+
+std::optional<StoredFormulaSteps> EvaluationService::formulaSteps(int position, int idx) {
+    if (!session_.store_)
+        return std::nullopt;
+    std::optional<FormulaRecord> formula = loadFormula(session_.store_->db(), position, idx);
+    if (!formula)
+        return std::nullopt;
+    FormulaSteps steps = kestrel::formulaSteps(formula->code, session_.snapshot());
+    return StoredFormulaSteps{std::move(*formula), std::move(steps)};
 }
 
 } // namespace kestrel
