@@ -101,7 +101,7 @@ constexpr std::int64_t kSignBit = std::numeric_limits<std::int64_t>::min();
 using Column = const std::int32_t* __restrict;
 using NarrowColumn = const std::uint16_t* __restrict;
 
-// The predicted number of doubles, as PreCanshu: a whole number, halves to even, within 32 bits
+// The predicted number of doubles, as the previous value: a whole number, halves to even, within 32 bits
 // (else not valid); then ((n - 1) MOD 15) + 1 or n MOD 15, the remainder with the sign of the
 // dividend. Every dividend d has |d| <= 2^31 + 1, and for those the product with kFifteenth, the
 // next double above 1/15, truncates to the quotient d / 15 of whole numbers: it is never below the

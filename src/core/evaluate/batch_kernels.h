@@ -52,7 +52,7 @@ struct MarkTarget {
 // Whole-number values v with |v| < 2^31 - 1: every row predicts.
 void mapBatch(const std::int32_t* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping,
               const MarkTarget* marks);
-// Doubles as PreCanshu turns them: halves to even, valid within 32 bits. With wholeInInt32 the
+// Doubles as the previous value turns them: halves to even, valid within 32 bits. With wholeInInt32 the
 // caller knows every value to be NaN or a whole number within 32 bits.
 void mapBatch(const double* v, std::int32_t* numbers, std::uint8_t* valid, NumberMapping mapping, bool wholeInInt32,
               const MarkTarget* marks);

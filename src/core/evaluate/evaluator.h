@@ -1,6 +1,6 @@
 #pragma once
 // Evaluation of one compiled formula over the whole history: its value for every period, the
-// previous period's value (PreCanshu), the right/wrong mark of every period and its statistics.
+// previous period's value, the right/wrong mark of every period and its statistics.
 
 #include "core/evaluate/aligned_buffer.h"
 #include "core/evaluate/batch_program.h"
@@ -18,8 +18,8 @@ namespace kestrel {
 
 enum class StatisticsMode { Full, LastRightRun };
 
-// Which number the history grid shows in a period's row: the one predicted for it (from
-// PreCanshu) or the one it predicts for the next period (from its own value).
+// Which number the history grid shows in a period's row: the one predicted for it (from the
+// previous period's value) or the one it predicts for the next period (from its own value).
 enum class DisplayMode { Hidden, NextPeriod, CurrentPeriod };
 
 struct FormulaTask {
@@ -29,13 +29,13 @@ struct FormulaTask {
     StatisticsMode statistics = StatisticsMode::Full;
     bool chance = false; // with full statistics, the chance baseline too (for the formula list)
     StatisticsOptions window;
-    bool perPeriod = false; // keep the values, PreCanshu and marks of every period
+    bool perPeriod = false; // keep the values, previous values and marks of every period
     DisplayMode display = DisplayMode::Hidden;
 };
 
 // Per-period results in period order, kept only when asked for.
 struct PeriodResults {
-    std::vector<double> values;                              // canshu; NaN where there is no value
+    std::vector<double> values;                              // the value; NaN where there is no value
     std::vector<std::optional<std::int32_t>> previousValues; // none for the first period
     std::vector<std::uint8_t> marks;                         // GSCS: 1 right, 0 wrong
     std::vector<std::optional<std::int32_t>> display;        // GSZCS, with a display mode only

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of formula values: whole-number rounding, the database engine's MOD, the
-// conversion of a value into the next period's PreCanshu and the mapping onto a number 1..15.
+// conversion of a value into the next period's previous value and the mapping onto a number 1..15.
 
 #include <cmath>
 #include <cstdint>
@@ -34,7 +34,7 @@ inline double engineModulo(double a, double b) {
     return std::isfinite(r) ? r + 0.0 : NAN; // + 0.0 turns -0 into 0
 }
 
-// PreCanshu: the value as a 32-bit integer, halves to even; nothing when the value is missing
+// Previous value: the value as a 32-bit integer, halves to even; nothing when the value is missing
 // or out of range.
 inline std::optional<std::int32_t> toInt32(double value) {
     const double r = roundHalfEven(value);
@@ -43,7 +43,7 @@ inline std::optional<std::int32_t> toInt32(double value) {
     return static_cast<std::int32_t>(r);
 }
 
-// The number a PreCanshu predicts. Values of 0 or below give 0 or below (never drawn), except
+// The number a previous value predicts. Values of 0 or below give 0 or below (never drawn), except
 // that ((v - 1) MOD 15) + 1 is 1 for v = -14, -29, ...
 inline std::int64_t predictedNumber(std::int32_t n, NumberMapping mapping) {
     if (mapping == NumberMapping::Remainder)
