@@ -1,4 +1,4 @@
-#include "core/evaluate/selection_flags.h"
+#include "core/book/selection_flags.h"
 #include "core/formula/export_text.h"
 #include "core/formula/formula_book.h"
 #include "core/formula/formula_table.h"

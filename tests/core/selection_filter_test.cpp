@@ -1,4 +1,4 @@
-#include "core/evaluate/selection_filter.h"
+#include "core/book/selection_filter.h"
 #include "core/text/number_text.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // (all formulas, kill formulas, keep formulas). Either every selected formula counts, or a walk
 // takes the best formulas first until no more than K numbers are left unstruck.
 
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/formula/formula_record.h"
 #include "core/game/draw_record.h"

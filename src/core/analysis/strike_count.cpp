@@ -1,6 +1,6 @@
 #include "core/analysis/strike_count.h"
 
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 #include "core/evaluate/number_rules.h"
 
 #include <algorithm>

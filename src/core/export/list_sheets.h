@@ -7,7 +7,7 @@
 #include "core/analysis/error_values.h"
 #include "core/analysis/history_list.h"
 #include "core/analysis/prediction.h"
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 #include "core/evaluate/formula_steps.h"
 #include "core/export/spreadsheet.h"
 

@@ -9,7 +9,7 @@
 // Not thread-safe: one owning thread calls it. Long jobs run on its worker pool and hand their
 // results back through the poster, to be applied on the owning thread.
 
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 #include "core/evaluate/history_snapshot.h"
 #include "core/evaluate/table_evaluation.h"
 #include "core/evaluate/worker_pool.h"

@@ -1,7 +1,7 @@
 #include "ui/analysis/backtest_window.h"
 
 #include "core/analysis/backtest_summary.h"
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 #include "ui/analysis/backtest_chart.h"
 #include "ui/analysis/backtest_rows_model.h"
 #include "ui/analysis/backtest_summary_model.h"

@@ -1,6 +1,6 @@
 #include "ui/filter/filter_window.h"
 
-#include "core/evaluate/selection_filter.h"
+#include "core/book/selection_filter.h"
 #include "core/formula/formula_record.h"
 #include "core/text/number_text.h"
 #include "ui/formula/formula_list_model.h"

@@ -3,7 +3,7 @@
 // formula, the columns 序号 … 最后连对 and the hidden idx. The order, the selection and the
 // results are the core list's; this model formats them, colours them and signals their changes.
 
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -5,8 +5,8 @@
 // Rows are what the player sees; ordinals (1-based places in list order) are what the flags,
 // the results and the evaluation use. The two are the same until a re-sort.
 
+#include "core/book/selection_flags.h"
 #include "core/evaluate/chance_baseline.h"
-#include "core/evaluate/selection_flags.h"
 #include "core/evaluate/statistics.h"
 #include "core/evaluate/table_evaluation.h"
 #include "core/formula/formula_record.h"

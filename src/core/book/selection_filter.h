@@ -8,7 +8,7 @@
 // zeros (rate 0, no runs), as a formula that never scored: it widens the ranges down to 0 and
 // stays only under limits that admit 0.
 
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 
 #include <array>
 #include <optional>

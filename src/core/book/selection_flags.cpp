@@ -1,4 +1,4 @@
-#include "core/evaluate/selection_flags.h"
+#include "core/book/selection_flags.h"
 
 #include <algorithm>
 

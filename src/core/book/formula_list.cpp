@@ -1,4 +1,4 @@
-#include "core/evaluate/formula_list.h"
+#include "core/book/formula_list.h"
 
 #include <algorithm>
 #include <numeric>
