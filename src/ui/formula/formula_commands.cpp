@@ -57,7 +57,6 @@ void FormulaCommands::addTyped() {
         input->setFocus();
         return;
     }
-    panel_.showSense(workbench_.killFlag());
     input->clear();
 
     // The new formula is the current row of the list.
@@ -89,11 +88,8 @@ void FormulaCommands::readFile() {
         } catch (const std::exception& e) {
             failure = toQString(e.what());
         }
-        if (report) {
-            panel_.showSense(workbench_.killFlag());
-            if (report->stored > 0)
-                panel_.formulaInput()->clear();
-        }
+        if (report && report->stored > 0)
+            panel_.formulaInput()->clear();
     }
     if (!report) {
         MessageBox::warning(window_, QString::fromUtf8(kReadFileCaption), failure);

@@ -40,15 +40,14 @@ void FormulaUpdateCommands::start() {
     if (!MessageBox::question(window_, QString::fromUtf8(kQuestionTitle), QString::fromUtf8(kQuestion)))
         return;
     busy_ = std::make_unique<WaitCursor>();
-    if (!workbench_.online().startFormulaUpdate(fetcher_, [this](const FormulaUpdateOutcome& outcome) { ended(outcome); }))
+    if (!workbench_.online().startFormulaUpdate(fetcher_,
+                                                [this](const FormulaUpdateOutcome& outcome) { ended(outcome); }))
         busy_.reset();
 }
 
 void FormulaUpdateCommands::ended(const FormulaUpdateOutcome& outcome) {
-    if (outcome.replaced) {
-        panel_.showSense(workbench_.killFlag());
+    if (outcome.replaced)
         panel_.formulaInput()->clear();
-    }
     busy_.reset();
     tell(outcome);
 }

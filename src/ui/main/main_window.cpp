@@ -106,6 +106,8 @@ void MainWindow::workbenchChanged(Changes changes) {
         changeLock_->setLocked(workbench_.updatingOnline());
     if (!changes.touchesViews())
         return;
+    // A formula entered or read may set the sense later bracket lines take.
+    formulaPanel_->showSense(workbench_.killFlag());
     const int position = workbench_.position();
     formulaPanel_->positionOption(position)->setChecked(true);
     historyGrid_->setCurrentPosition(position);
@@ -310,7 +312,8 @@ void MainWindow::evaluateFormulas() {
     if (!workbench_.isOpen())
         return;
     showBusy(true);
-    workbench_.evaluation().startEvaluation(showsPerPeriodResults(), evaluationEvents(), commandPanel_->pageScrollBar()->value());
+    workbench_.evaluation().startEvaluation(showsPerPeriodResults(), evaluationEvents(),
+                                            commandPanel_->pageScrollBar()->value());
 }
 
 } // namespace kestrel::ui
