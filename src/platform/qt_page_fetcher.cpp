@@ -71,26 +71,28 @@ void QtPageFetcher::fetch(const std::string& url, const FetchLimits& limits, Don
         transfer->cutOff = std::move(why);
         reply->abort(); // finished follows at once
     };
-    const auto readPiece = [reply, transfer, cutOff] {
+    const std::string tooLong = "文件超过" + sizeText(limits.maxBytes) + "，已停止下载";
+    const auto readPiece = [reply, transfer, cutOff, tooLong] {
         const qint64 available = reply->bytesAvailable();
         if (transfer->body.size() + static_cast<std::size_t>(available) > transfer->limits.maxBytes) {
-            cutOff("文件超过" + sizeText(transfer->limits.maxBytes) + "，已停止下载");
+            cutOff(tooLong);
             return;
         }
         const QByteArray piece = reply->readAll();
         transfer->body.append(piece.constData(), static_cast<std::size_t>(piece.size()));
     };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, transfer, cutOff] {
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, transfer, cutOff, tooLong] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toULongLong() > transfer->limits.maxBytes)
-            cutOff("文件超过" + sizeText(transfer->limits.maxBytes) + "，已停止下载");
+            cutOff(tooLong);
     });
     connect(reply, &QNetworkReply::readyRead, this, readPiece);
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, this, [transfer, cutOff, limits] {
         if (transfer->cutOff.empty())
-            cutOff("下载超过" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits.deadline).count()) +
+            cutOff("下载超过" +
+                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits.deadline).count()) +
                    "秒仍未完成，已停止下载");
     });
     deadline->start(limits.deadline);

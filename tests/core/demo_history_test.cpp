@@ -1,4 +1,5 @@
 #include "core/history/demo_history.h"
+#include "core/online/history_update.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,13 @@ TEST(DemoHistory, YearsNumberTheirDrawsFrom001AndNeverPass365) {
     for (std::size_t i = 1; i < draws.size(); ++i) {
         const std::int32_t before = draws[i - 1].period;
         const std::int32_t period = draws[i].period;
-        const bool follows = periodYear(period) == periodYear(before) ? period == before + 1
-                                                                      : period == (periodYear(before) + 1) * 1000 + 1;
-        ASSERT_TRUE(follows) << before << " then " << period;
+        ASSERT_TRUE(followsOn(before, period)) << before << " then " << period;
         ASSERT_LE(inYearNumber(period), 365) << period;
     }
     EXPECT_EQ(draws.back().period, 2025032);
-    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const DrawRecord& d) { return periodYear(d.period) == 2024; }),
-              365)
+    EXPECT_EQ(
+        std::count_if(draws.begin(), draws.end(), [](const DrawRecord& d) { return periodYear(d.period) == 2024; }),
+        365)
         << "the leap year 2024 has one day without a draw";
 }
 

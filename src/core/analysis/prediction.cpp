@@ -6,7 +6,6 @@
 #include "core/text/utf8_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 namespace kestrel {
@@ -44,9 +43,7 @@ std::string_view statisticColumn(ListStatistic statistic) {
 
 std::optional<ListStatistic> statisticOfColumn(std::string_view column) {
     for (const Column& c : kColumns)
-        if (c.name.size() == column.size() &&
-            std::equal(c.name.begin(), c.name.end(), column.begin(),
-                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        if (equalsIgnoringAsciiCase(c.name, column))
             return c.statistic;
     return std::nullopt;
 }

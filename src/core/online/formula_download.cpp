@@ -2,6 +2,7 @@
 
 #include "core/store/database.h"
 #include "core/text/text_file.h"
+#include "core/text/utf8_text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,22 +35,13 @@ std::string storedMessage(const ImportReport& report) {
 } // namespace
 
 bool isHtmlDocument(std::string_view body) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (body.starts_with(kByteOrderMark))
-        body.remove_prefix(kByteOrderMark.size());
+    body = withoutByteOrderMark(body);
     const std::size_t start = body.find_first_not_of(" \t\r\n\f\v");
     if (start == std::string_view::npos)
         return false;
     body.remove_prefix(start);
     const auto startsWith = [body](std::string_view prefix) {
-        if (body.size() < prefix.size())
-            return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            const char c = body[i];
-            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i])
-                return false;
-        }
-        return true;
+        return equalsIgnoringAsciiCase(body.substr(0, prefix.size()), prefix);
     };
     return startsWith("<!doctype") || startsWith("<html");
 }

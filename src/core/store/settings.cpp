@@ -1,6 +1,7 @@
 #include "core/store/settings.h"
 
 #include "core/store/web_address.h"
+#include "core/text/utf8_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,11 +30,10 @@ std::optional<int> parseInt(std::string_view text) {
 }
 
 std::optional<bool> parseBool(std::string_view text) {
-    std::string t = trimmed(text);
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (t == "true")
+    const std::string t = trimmed(text);
+    if (equalsIgnoringAsciiCase(t, "true"))
         return true;
-    if (t == "false")
+    if (equalsIgnoringAsciiCase(t, "false"))
         return false;
     if (auto n = parseInt(t))
         return *n != 0;

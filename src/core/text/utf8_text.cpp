@@ -1,5 +1,7 @@
 #include "core/text/utf8_text.h"
 
+#include <algorithm>
+
 namespace kestrel {
 namespace {
 
@@ -102,6 +104,12 @@ std::u32string trimBlanks(std::u32string_view text) {
 
 std::string trimBlanks(std::string_view text) {
     return encodeUtf8(trimBlanks(decodeUtf8(text)));
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace kestrel

@@ -25,4 +25,8 @@ std::size_t characterCount(std::string_view text, std::size_t byteCount);
 std::u32string trimBlanks(std::u32string_view text);
 std::string trimBlanks(std::string_view text);
 
+// Whether the texts are equal when ASCII letters are compared without their case ("True" and
+// "true"); other bytes must be equal.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 } // namespace kestrel
